@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Starts the real program on a real X display, checks the window and closes it with Esc.
+set -u
+binary=$1
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; kill $app 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+env -u QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS=disabled: "$binary" &
+app=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Mimora$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window titled Mimora"; exit 1; }
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$WIDTH" = 636 ] && [ "$HEIGHT" = 450 ] || { echo "FAIL: client size ${WIDTH}x$HEIGHT"; exit 1; }
+[ "$X" = $(((1280 - 636) / 2)) ] && [ "$Y" = $(((1024 - 450) / 2)) ] || { echo "FAIL: not centred"; exit 1; }
+
+xdotool windowfocus --sync "$window" key Escape
+for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+if kill -0 $app 2>/dev/null; then echo "FAIL: Esc did not close the window"; exit 1; fi
+wait $app
+code=$?
+[ $code = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
+echo "PASS"
