@@ -4,6 +4,7 @@
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/QtTranslations.h"
 #include "app/Version.h"
 #include "caption/LogFont.h"
 
@@ -25,6 +26,9 @@ int RunApplication(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.mimora.Mimora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mimora.svg")));
     InstallFaceSubstitutions();
+    if (!InstallQtTranslations())
+        std::fprintf(stderr, "Mimora: Qt's Chinese texts (qt6-translations-l10n) are missing; "
+                             "its dialogs stay in English\n");
 
     ProgramGlobals globals;
     CreateGlobals(globals);

@@ -1,6 +1,6 @@
 # Installs the build into a fresh folder and checks that every file the desktop needs is there,
 # with bitmap icons of the size their folder promises.
-# Inputs: BUILD_DIR, STAGE, APP_ID, BINDIR, DATADIR, ICON_SIZES.
+# Inputs: BUILD_DIR, STAGE, APP_ID, BINDIR, DATADIR, MANDIR, DOCDIR, ICON_SIZES.
 
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}
@@ -20,6 +20,9 @@ expect_file(${BINDIR}/mimora)
 expect_file(${DATADIR}/applications/${APP_ID}.desktop)
 expect_file(${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
 expect_file(${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
+expect_file(${MANDIR}/man1/mimora.1.gz)
+expect_file(${DOCDIR}/copyright)
+expect_file(${DOCDIR}/changelog.gz)
 
 foreach(size IN LISTS ICON_SIZES)
     set(png ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)

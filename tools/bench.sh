@@ -3,7 +3,7 @@
 # holds. Every figure is a ratio against its baseline measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh
+tools/setup-deps.sh --test
 cmake --preset dev -DMIMORA_BENCH=ON >/dev/null
 cmake --build --preset dev --target bench_decode bench_canvas bench_save startup_probe bare_window cjk_window mimora
 bin=build/dev/bench

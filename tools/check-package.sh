@@ -38,7 +38,7 @@ security=${DEBIAN_SECURITY:-$(apt_source bookworm-security)}
 [ -n "$security" ] || fail "this machine's apt sources name no bookworm-security archive; set DEBIAN_SECURITY=\"URI SUITE\""
 echo "Debian archives: $mirror (bookworm, bookworm-updates), $security"
 
-tools/setup-deps.sh
+tools/setup-deps.sh --test
 
 step "Building the package in $build"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMORA_BENCH=OFF >/dev/null
@@ -53,16 +53,20 @@ step "Checking the package's metadata and contents"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for p in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libjpeg62-turbo \
-    fonts-noto-cjk libqt6svg6 qt6-qpa-plugins; do
+    fonts-noto-cjk libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done
 [ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "Section is not graphics"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in usr/bin/mimora usr/share/applications/$app_id.desktop \
     usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg \
-    usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png; do
+    usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
+    usr/share/doc/mimora/{copyright,changelog.gz} usr/share/man/man1/mimora.1.gz; do
     grep -qx "\./$f" <<<"$contents" || fail "the package lacks /$f"
 done
+
+step "Checking the package with lintian (no errors, no warnings)"
+lintian --fail-on error,warning --display-level '>=info' "$deb" || fail "lintian reports errors or warnings"
 
 base=$cache/bookworm
 if [ ! -e "$base/.mimora-base-ok" ]; then
@@ -125,11 +129,14 @@ in_root apt-get install -y -qq --no-install-recommends /tmp/mimora.deb >/dev/nul
 
 step "Checking that the program and its Qt plugins find every library"
 plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
-for f in /usr/bin/mimora $plugins/platforms/libqxcb.so $plugins/iconengines/libqsvgicon.so \
+for f in /usr/bin/mimora $plugins/platforms/{libqxcb,libqwayland-generic}.so \
+    $plugins/iconengines/libqsvgicon.so \
     $plugins/imageformats/{libqsvg,libqjpeg,libqgif,libqico}.so; do
     [ -e "$root$f" ] || fail "$f is not installed"
     if in_root ldd "$f" | grep 'not found'; then fail "$f misses libraries"; fi
 done
+
+[ -e "$root/usr/share/qt6/translations/qtbase_zh_CN.qm" ] || fail "Qt's Chinese texts are not installed"
 
 step "Installing the tools for the start-up check"
 in_root apt-get install -y -qq --no-install-recommends \

@@ -10,7 +10,7 @@ kinds="$dir/template-kinds.txt"
 quality=90
 
 for tool in rsvg-convert convert cjpeg; do
-    command -v "$tool" >/dev/null || { echo "make-templates: $tool is missing (tools/setup-deps.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "make-templates: $tool is missing (tools/setup-deps.sh --test installs it)" >&2; exit 1; }
 done
 
 work="$(mktemp -d)"

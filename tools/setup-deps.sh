@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs what Mimora needs to build, run and test on Debian 12; quick when all is there.
+# Installs what Mimora needs on Debian 12; quick when all is there.
+#   tools/setup-deps.sh          what building and running need
+#   tools/setup-deps.sh --test   that, and what the tests, benchmarks and package check need
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-    libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libbenchmark-dev
-    fonts-noto-cjk fonts-dejavu-extra librsvg2-bin
-    time xvfb xauth xdotool xclip imagemagick dbus appstream desktop-file-utils file
-    debootstrap
+# Building and running.
+build_and_run=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libgl-dev
+    qt6-translations-l10n
+    libpng-dev libjpeg62-turbo-dev
+    fonts-noto-cjk librsvg2-bin
 )
+
+# Tests, benchmarks, sanitizers, template generation and the package check.
+test_tools=(
+    clang libclang-rt-14-dev libbenchmark-dev libjpeg-turbo-progs fonts-dejavu-extra
+    time xvfb xauth xdotool xclip x11-utils imagemagick dbus appstream desktop-file-utils file
+    sway grim wtype wl-clipboard xfce4-clipman
+    debootstrap lintian
+)
+
+packages=("${build_and_run[@]}")
+case "${1:-}" in
+--test) packages+=("${test_tools[@]}") ;;
+"") ;;
+*)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 # which also runs every fuzz target over its seeds. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh
+tools/setup-deps.sh --test
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev
