@@ -16,12 +16,14 @@ namespace mimora {
 
 int RunApplication(int argc, char **argv)
 {
-    const QString missing = MissingDisplayReason();
+    DisplayCheck display;
+    const QString missing = display.missingDisplayReason();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(missing));
         return -1;
     }
     QApplication app(argc, argv);
+    display.release();
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setDesktopFileName(QStringLiteral("io.github.mimora.Mimora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mimora.svg")));

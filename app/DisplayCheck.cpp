@@ -8,7 +8,19 @@ namespace {
 const char kRunAnyway[] = "; to run it anyway: xvfb-run -s '-screen 0 1280x1024x24' mimora";
 }
 
-QString MissingDisplayReason()
+DisplayCheck::~DisplayCheck()
+{
+    release();
+}
+
+void DisplayCheck::release()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
+QString DisplayCheck::missingDisplayReason()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
@@ -19,12 +31,13 @@ QString MissingDisplayReason()
             return {};
         return QStringLiteral("Mimora needs a display and DISPLAY is not set") + kRunAnyway;
     }
-    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    if (failed)
+    release();
+    m_connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(m_connection) != 0) {
+        release();
         return QStringLiteral("Mimora cannot reach the display ") +
                QString::fromLocal8Bit(display) + kRunAnyway;
+    }
     return {};
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program on a real X display, checks the window and closes it with Esc.
+# Usage: smoke_xvfb.sh path/to/mimora path/to/desktop-entry
 set -u
 binary=$1
-for tool in Xvfb xdotool; do
+entry=$2
+for tool in Xvfb xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -29,6 +31,14 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" = 636 ] && [ "$HEIGHT" = 450 ] || { echo "FAIL: client size ${WIDTH}x$HEIGHT"; exit 1; }
 [ "$X" = $(((1280 - 636) / 2)) ] && [ "$Y" = $(((1024 - 450) / 2)) ] || { echo "FAIL: not centred"; exit 1; }
+
+# A dock links the window to its launcher through WM_CLASS's class and the StartupWMClass key.
+wm_class=$(xprop -id "$window" WM_CLASS)
+echo "$wm_class"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$startup_class" ] || { echo "FAIL: $entry has no StartupWMClass"; exit 1; }
+[[ $wm_class =~ ^WM_CLASS\(STRING\)\ =\ \"[^\"]*\",\ \"$startup_class\"$ ]] ||
+    { echo "FAIL: the window's class is not the entry's StartupWMClass ($startup_class)"; exit 1; }
 
 xdotool windowfocus --sync "$window" key Escape
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
