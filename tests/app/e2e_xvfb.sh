@@ -33,7 +33,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # --- an X server of our own on a free display ----------------------------------------------
 # Xvfb picks a free display itself and tells its number, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: the polling xdotool calls come and go, and each time the last client leaves, the
+# server would reset under the program starting up.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -9,8 +9,10 @@ for tool in Xvfb xdotool xprop; do
 done
 
 # Xvfb picks a free display itself and tells its number, so parallel tests never collide.
+# -noreset: the polling xdotool calls come and go, and each time the last client leaves, the
+# server would reset under the program starting up.
 number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; kill $app 2>/dev/null; rm -f "$number"' EXIT
 for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
