@@ -16,26 +16,17 @@ import pwd
 import shutil
 import subprocess
 import tempfile
-import time
 
 import pytest
 from PIL import Image, ImageChops, ImageStat
+
+from harness import wait_until
 
 APP_ID = "io.github.mimora.Mimora"
 CLIENT_SIZE = (636, 450)
 CANVAS_AT = (5, 16)  # template 0, 234 x 234, shown unscaled at this client position
 TEMPLATE = pathlib.Path(__file__).resolve().parents[2] / "canvas/templates/template-00.jpg"
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "wl-paste", "setpriv")
-
-
-def wait_for(what, probe, timeout=15.0, step=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(step)
-    pytest.fail(f"timed out waiting for {what}")
 
 
 class Session:
@@ -59,7 +50,7 @@ class Session:
         self.sway = self.popen(["sway", "-c", str(config)], folder / "sway.log",
                                WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                                WLR_RENDERER="pixman")
-        sockets = wait_for("the compositor's sockets", self.sockets)
+        sockets = wait_until(self.sockets, "the compositor's sockets", timeout=15)
         self.env.update(WAYLAND_DISPLAY=sockets[0], SWAYSOCK=sockets[1])
 
     def sockets(self):
@@ -132,8 +123,13 @@ def mean_difference(a, b):
 def test_window_keys_clipboard_and_exit(session, binary):
     app = session.popen([str(binary)], session.folder / "mimora.log", QT_QPA_PLATFORM="wayland",
                         DBUS_SESSION_BUS_ADDRESS="disabled:")
+    def alive():
+        return app.poll() is None
+
+    def log():
+        return (session.folder / "mimora.log").read_text(errors="replace")
     try:
-        window = wait_for("the window in sway's tree", session.window)
+        window = wait_until(session.window, "the window in sway's tree", 15, alive=alive)
         rect, inner = window["rect"], window["window_rect"]
         assert (inner["width"], inner["height"]) == CLIENT_SIZE, window
         origin = (rect["x"] + inner["x"] + CANVAS_AT[0], rect["y"] + inner["y"] + CANVAS_AT[1])
@@ -146,13 +142,12 @@ def test_window_keys_clipboard_and_exit(session, binary):
             part = shot.crop(origin + (origin[0] + 234, origin[1] + 150))
             return shot if mean_difference(part, template) < 3 else None
 
-        shot = wait_for("template 0 drawn in the window", canvas_drawn)
+        shot = wait_until(canvas_drawn, "template 0 drawn in the window", 15, alive=alive)
         shot.save(session.folder / "window.png")
 
         session.keys("-M", "ctrl", "-M", "shift", "-k", "c", "-m", "shift", "-m", "ctrl")
-        types = wait_for("image/png on the clipboard", lambda: "image/png" in session.run(
-            "wl-paste", "-l").stdout.decode().split() and True)
-        assert types
+        wait_until(lambda: "image/png" in session.run("wl-paste", "-l").stdout.decode().split(),
+                   "image/png on the Wayland clipboard after Ctrl+Shift+C", 15, alive=alive)
         pasted = session.run("wl-paste", "-t", "image/png")
         assert pasted.returncode == 0, pasted.stderr.decode()
         picture = Image.open(io.BytesIO(pasted.stdout)).convert("RGB")
@@ -162,7 +157,9 @@ def test_window_keys_clipboard_and_exit(session, binary):
             "the copied picture differs from the canvas on the screen"
 
         session.keys("-k", "Escape")
-        assert app.wait(10) == 0
+        assert app.wait(10) == 0, log()
+    except AssertionError as error:
+        raise AssertionError(f"{error}\n--- program output ---\n{log()}") from None
     finally:
         if app.poll() is None:
             app.kill()
