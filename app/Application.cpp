@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ClipboardHandover.h"
 #include "app/DisplayCheck.h"
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
@@ -35,6 +36,7 @@ int RunApplication(int argc, char **argv)
     ProgramGlobals globals;
     CreateGlobals(globals);
     ExitRoutines exitRoutines;
+    exitRoutines.add("HandClipboardToManager", [] { HandClipboardToManager(); });
     exitRoutines.add("ReleaseGlobals", [&globals] { ReleaseGlobals(globals); });
 
     int code = 0;

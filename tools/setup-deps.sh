@@ -17,7 +17,7 @@ build_and_run=(
 test_tools=(
     clang libclang-rt-14-dev libbenchmark-dev libjpeg-turbo-progs fonts-dejavu-extra
     time xvfb xauth xdotool xclip x11-utils imagemagick dbus appstream desktop-file-utils file
-    sway grim wtype wl-clipboard xfce4-clipman
+    sway grim wtype wl-clipboard xfce4-clipman mate-settings-daemon
     python3 python3-pytest python3-pil
     debootstrap lintian
 )

@@ -45,7 +45,7 @@ class Session:
                            "--clear-groups"]
         self.env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8",
                     "HOME": str(self.runtime), "XDG_RUNTIME_DIR": str(self.runtime)}
-        config = folder / "sway.conf"
+        config = runtime_top / "sway.conf"  # sway reads it as the unprivileged user
         config.write_text("output HEADLESS-1 resolution 1280x1024\nxwayland disable\n")
         self.sway = self.popen(["sway", "-c", str(config)], folder / "sway.log",
                                WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",

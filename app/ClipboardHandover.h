@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+
+namespace mimora {
+
+/** How the clipboard's content went to an X11 clipboard manager at exit. */
+enum class HandoverOutcome {
+    NotNeeded, ///< not X11, the clipboard is not ours, or no manager runs
+    LeftToQt,  ///< a picture too large to be handed over quickly: Qt's own handover does it
+    Confirmed, ///< the manager said it saved the content
+    Quiet,     ///< the manager stopped asking for data (or never asked) without saying so
+    TimedOut,  ///< still asking when the time was up
+};
+
+/**
+ * Hands the clipboard's content to the X11 clipboard manager before the program exits, so that
+ * a copied picture outlives it, then gives up the clipboard so that Qt does not hand it over a
+ * second time: Qt waits up to 5 s for an answer that some managers never send (they keep what
+ * is copied as soon as it is copied, and need no handover).
+ *
+ * Spins an event loop so that Qt answers the manager's requests. Each request restarts `quiet`;
+ * the wait ends when the manager confirms, when it has been quiet that long, or after `limit`.
+ * Needs a QGuiApplication and no window.
+ */
+HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                                       std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+} // namespace mimora
