@@ -27,6 +27,8 @@ CLIENT_SIZE = (636, 450)
 CANVAS_AT = (5, 16)  # template 0, 234 x 234, shown unscaled at this client position
 TEMPLATE = pathlib.Path(__file__).resolve().parents[2] / "canvas/templates/template-00.jpg"
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "wl-paste", "setpriv")
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+SANITIZER_ERRORS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
 class Session:
@@ -45,6 +47,9 @@ class Session:
                            "--clear-groups"]
         self.env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LANG": "C.UTF-8",
                     "HOME": str(self.runtime), "XDG_RUNTIME_DIR": str(self.runtime)}
+        # A sanitizer build reads its options (suppressions included) from these.
+        self.env.update({name: os.environ[name] for name in SANITIZER_OPTIONS
+                         if name in os.environ})
         config = runtime_top / "sway.conf"  # sway reads it as the unprivileged user
         config.write_text("output HEADLESS-1 resolution 1280x1024\nxwayland disable\n")
         self.sway = self.popen(["sway", "-c", str(config)], folder / "sway.log",
@@ -158,6 +163,7 @@ def test_window_keys_clipboard_and_exit(session, binary):
 
         session.keys("-k", "Escape")
         assert app.wait(10) == 0, log()
+        assert not any(error in log() for error in SANITIZER_ERRORS), log()
     except AssertionError as error:
         raise AssertionError(f"{error}\n--- program output ---\n{log()}") from None
     finally:
