@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
+#include "app/PictureInput.h"
 
 #include <QShortcut>
 
@@ -25,6 +26,10 @@ void WireKeyboardShortcuts(const Controls &c, EventRules &rules)
                [c] { SavePicture(c); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
                &QShortcut::activated, [c] { CopyPicture(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_V)), &QShortcut::activated,
+               [c] { PastePicture(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)), &QShortcut::activated,
+               [c] { OpenPicture(c); });
 }
 
 } // namespace mimora

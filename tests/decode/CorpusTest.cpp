@@ -70,6 +70,10 @@ void CorpusTest::pixelLimitFromHeader_data()
     QTest::newRow("cur") << "cur/gen-hippopotamus-32bpp.cur";
     QTest::newRow("pcx 8-bit") << "pcx/gen-hippopotamus-8bit.pcx";
     QTest::newRow("pcx 1-bit") << "pcx/gen-pjw-1bit.pcx";
+    QTest::newRow("webp lossy") << "webp/gen-bricks-lossy.webp";
+    QTest::newRow("webp lossless") << "webp/gen-basn6a08-lossless.webp";
+    QTest::newRow("webp extended") << "webp/gen-basn6a08-lossy-alpha.webp";
+    QTest::newRow("webp animated") << "webp/gen-rgb-animated.webp";
 }
 
 // The same file decodes with a limit of exactly its pixel count and is refused one pixel below:
@@ -90,12 +94,13 @@ void CorpusTest::pixelLimitFromHeader()
 void CorpusTest::bombsRefusedQuickly_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f : {"bad/gen-jpeg-huge-dims.jpeg", "bad/gen-png-huge-dims.png",
-                          "bad/gen-pcx-huge-dims.pcx", "bad/gen-gif-huge-canvas.gif",
-                          "bad/gen-bmp-rle8-huge-height.bmp", "bad/bmpsuite-b-reallybig.bmp",
-                          "bad/gen-ico-size-huge.ico", "bad/gen-ico-count-65535.ico",
-                          "bad/libpng-huge_tEXt_chunk.png", "bad/libpng-huge_zTXt_chunk.png",
-                          "bad/libpng-huge_iCCP_chunk.png", "bad/libpng-huge_IDAT.png"})
+    for (const char *f :
+         {"bad/gen-jpeg-huge-dims.jpeg", "bad/gen-png-huge-dims.png", "bad/gen-pcx-huge-dims.pcx",
+          "bad/gen-gif-huge-canvas.gif", "bad/gen-bmp-rle8-huge-height.bmp",
+          "bad/bmpsuite-b-reallybig.bmp", "bad/gen-ico-size-huge.ico",
+          "bad/gen-ico-count-65535.ico", "bad/libpng-huge_tEXt_chunk.png",
+          "bad/libpng-huge_zTXt_chunk.png", "bad/libpng-huge_iCCP_chunk.png",
+          "bad/libpng-huge_IDAT.png", "bad/gen-webp-huge-canvas.webp"})
         QTest::newRow(f) << QString::fromLatin1(f);
 }
 
