@@ -44,6 +44,19 @@ void ZoomCanvas(const Controls &c, double factor)
     RefreshDimensionReadout(c);
 }
 
+void FitCanvas(const Controls &c)
+{
+    const QSize fitted =
+        FittedSize(c.canvas->pictureSize(), QSize(kCanvasFieldWidth, kCanvasFieldHeight));
+    if (fitted.isEmpty())
+        return;
+    c.canvas->setLeft(kCanvasHomeLeft);
+    c.canvas->setTop(kCanvasHomeTop);
+    c.canvas->setHeight(fitted.height());
+    c.canvas->setWidth(fitted.width());
+    RefreshDimensionReadout(c);
+}
+
 bool LoadPhotoData(const Controls &c, const QByteArray &data)
 {
     std::optional<DecodedPicture> picture = DecodePicture(data);

@@ -16,6 +16,12 @@ void ApplyTemplate(const Controls &c);
 void ZoomCanvas(const Controls &c, double factor);
 
 /**
+ * Puts the canvas back home at the largest size that fits the picture field with the
+ * picture's aspect ratio; nothing happens without a decoded picture.
+ */
+void FitCanvas(const Controls &c);
+
+/**
  * Shows the first of paths that holds a readable picture, at the picture's own size.
  * False, with nothing changed, when none does.
  */

@@ -10,6 +10,7 @@
 #include "export/WidgetStripSource.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QPushButton>
 
 namespace mimora {
@@ -22,14 +23,18 @@ void CopyPicture(const Controls &c)
     c.copyButton->setText(copied ? QStringLiteral("复制成功!!") : QStringLiteral("复制失败!!"));
 }
 
-void SavePicture(const Controls &c)
+void SavePicture(const Controls &c, QString &lastSavedFile)
 {
     const QString folder = DesktopFolderPath();
     const QDateTime when = QDateTime::currentDateTime();
     // Streamed from the widgets strip by strip: a huge canvas never exists whole in memory.
     WidgetStripSource picture(c.canvas, c.caption);
-    const bool saved = SaveToFolder(picture, folder, when).ok;
-    c.saveButton->setText(saved ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
+    const SaveResult saved = SaveToFolder(picture, folder, when);
+    c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
+    if (saved.ok) {
+        lastSavedFile = saved.filePath;
+        c.saveButton->setToolTip(QDir::toNativeSeparators(saved.filePath));
+    }
 }
 
 } // namespace mimora
