@@ -8,6 +8,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/Version.h"
 #include "caption/LogFont.h"
+#include "export/DragOutFile.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@
 namespace mimora {
 
 namespace {
+
+// A receiver reads a dropped file at once; an hour leaves another running copy's drags alone.
+constexpr qint64 kDragOutFileLifeSeconds = 60 * 60;
 
 QStringList ArgumentsOf(int argc, char **argv)
 {
@@ -52,6 +56,7 @@ int RunApplication(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.mimora.Mimora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mimora.svg")));
     InstallFaceSubstitutions();
+    CleanDragOutFolder(DragOutFolder(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
     const CommandLineRequest request = ParseCommandLine(QCoreApplication::arguments());
     if (request.kind == CommandLineRequest::Kind::Error) {
         std::fputs(qPrintable(request.text), stderr);

@@ -4,14 +4,20 @@
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
 #include "export/CaptureCanvas.h"
+#include "export/CaptureFormat.h"
 #include "export/CopyImageToClipboard.h"
 #include "export/DesktopFolderPath.h"
+#include "export/DragOutFile.h"
 #include "export/SaveToFolder.h"
 #include "export/WidgetStripSource.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 namespace mimora {
 
@@ -35,6 +41,45 @@ void SavePicture(const Controls &c, QString &lastSavedFile)
         lastSavedFile = saved.filePath;
         c.saveButton->setToolTip(QDir::toNativeSeparators(saved.filePath));
     }
+}
+
+namespace {
+
+// The pointer carries a small picture of what is dragged, not a full-size copy.
+constexpr int kDragPreviewSide = 128;
+
+QByteArray EncodedPng(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+} // namespace
+
+void DragPictureOut(const Controls &c)
+{
+    const QImage picture =
+        DecodeCapture(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()));
+    const QByteArray png = picture.isNull() ? QByteArray() : EncodedPng(picture);
+    if (png.isEmpty())
+        return;
+    auto *offer = new QMimeData;
+    offer->setData(QStringLiteral("image/png"), png);
+    const QString file = WriteDragOutFile(DragOutFolder(), png, QDateTime::currentDateTime());
+    if (!file.isEmpty())
+        offer->setUrls({QUrl::fromLocalFile(file)});
+
+    auto *drag = new QDrag(c.canvas);
+    drag->setMimeData(offer); // the drag owns offer, and is deleted when it ends
+    const QSize preview(kDragPreviewSide, kDragPreviewSide);
+    drag->setPixmap(QPixmap::fromImage(
+        picture.width() > preview.width() || picture.height() > preview.height()
+            ? picture.scaled(preview, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : picture));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 } // namespace mimora

@@ -16,4 +16,11 @@ void CopyPicture(const Controls &c);
  */
 void SavePicture(const Controls &c, QString &lastSavedFile);
 
+/**
+ * Drags the finished picture out of the window: exactly the capture copy would put on the
+ * clipboard, offered as image/png and as the URL of a PNG file in the private drag folder.
+ * Only a copy is offered. Returns when the drag ends; an empty canvas starts no drag.
+ */
+void DragPictureOut(const Controls &c);
+
 } // namespace mimora

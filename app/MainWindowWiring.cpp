@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/DragOutGesture.h"
 #include "canvas/FileDropTarget.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
@@ -51,6 +52,10 @@ void MainWindow::wireHandlers()
     r.bind(c.saveButton, &QPushButton::clicked,
            [c, this] { SavePicture(c, m_globals.lastSavedFile); });
     WireKeyboardShortcuts(c, r, m_globals);
+
+    auto *dragOut = new DragOutGesture(this);
+    dragOut->bind(c.canvas);
+    r.bind(dragOut, &DragOutGesture::dragStarted, [c] { DragPictureOut(c); });
 
     c.canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(c.canvas, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
