@@ -1,6 +1,7 @@
 // Every handled event of the main window, bound to its handler by name.
 #include "app/CanvasHandlers.h"
 #include "app/CanvasMenu.h"
+#include "app/CaptionEffectsMenu.h"
 #include "app/CaptionHandlers.h"
 #include "app/ExportHandlers.h"
 #include "app/KeyboardShortcuts.h"
@@ -29,6 +30,7 @@ void MainWindow::wireHandlers()
                 [this](int x, int y) { m_dragger.begin(x, y); });
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
+    OfferCaptionEffects(c.caption, c.captionEdit);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });
