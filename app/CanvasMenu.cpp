@@ -22,7 +22,7 @@ bool ClipboardOffersSomething()
     const QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
     return offer && ((offer->hasUrls() && !LocalFilePaths(offer->urls()).isEmpty()) ||
-                     !OfferedPictureFormats(offer->formats()).isEmpty());
+                     !OfferedPictureFormats(offer->formats()).isEmpty() || offer->hasImage());
 }
 
 // The key is only shown: the window's own shortcut does the work, and a second binding of

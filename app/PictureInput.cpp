@@ -6,11 +6,13 @@
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/decode/PictureFormat.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -37,6 +39,15 @@ bool LoadOfferedPicture(const Controls &c, const QMimeData *offer)
         const QByteArray data = offer->data(format);
         if (data.size() <= kMaxDroppedFileBytes && LoadPhotoData(c, data))
             return true;
+    }
+    // This program's own copy is held as an image, not as file bytes: it goes in as PNG, so
+    // the canvas keeps bytes like any other picture and the decoder's limits apply.
+    if (offer->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(offer->imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
+            return LoadPhotoData(c, png);
     }
     return false;
 }

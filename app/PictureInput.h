@@ -8,8 +8,8 @@ struct Controls;
 
 /**
  * Shows the picture a clipboard or drag offers, exactly like a drop: local files first (the
- * first readable one), else the picture data formats it offers. False, with nothing
- * changed, when nothing offered is a readable picture.
+ * first readable one), else the picture data formats it offers, else an image held in this
+ * program (its own copy). False, with nothing changed, when nothing offered is readable.
  */
 bool LoadOfferedPicture(const Controls &c, const QMimeData *offer);
 

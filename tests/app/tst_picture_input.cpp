@@ -1,5 +1,6 @@
 // Pictures coming in by paste and by the open dialog, through the real window.
 #include "app/EditBoxes.h"
+#include "app/ExportHandlers.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/PictureInput.h"
@@ -56,6 +57,7 @@ private slots:
 
     void pasteLikeADrop_data();
     void pasteLikeADrop();
+    void ourOwnCopyPastesBack();
     void ctrlVPastesTextInsideAnEditBoxAndPicturesElsewhere();
     void openDialogShowsTheChosenFile();
 
@@ -118,6 +120,19 @@ void PictureInputTest::pasteLikeADrop()
     PastePicture(c());
     QCOMPARE(c().canvas->size(), shown);
     QCOMPARE(c().canvas->pos(), QPoint(5, 16));
+}
+
+void PictureInputTest::ourOwnCopyPastesBack()
+{
+    // Copy holds the picture as an image inside this program, with no picture file's bytes.
+    CopyPicture(c());
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(held && held->hasImage());
+    QVERIFY(!held->hasFormat(QStringLiteral("image/png")));
+    c().canvas->setWidth(100);
+    PastePicture(c());
+    QCOMPARE(c().canvas->size(), QSize(234, 234));
+    QVERIFY(c().canvas->hasDecodedPicture());
 }
 
 void PictureInputTest::ctrlVPastesTextInsideAnEditBoxAndPicturesElsewhere()
