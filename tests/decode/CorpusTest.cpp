@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMimeDatabase>
 #include <QTest>
 
 namespace mimora {
@@ -115,6 +117,30 @@ void CorpusTest::bombsRefusedQuickly()
     timer.start();
     QVERIFY(!DecodePicture(data));
     QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+// File managers offer "Open With Mimora" by the desktop entry's MIME types: every kind of file
+// the decoders read must be among them, or such a file is never offered.
+void CorpusTest::desktopEntryOffersEveryReadableType()
+{
+    QFile entry(TestDataDir() +
+                QStringLiteral("/../../../packaging/io.github.mimora.Mimora.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QStringList offered;
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith("MimeType="))
+            offered = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    QVERIFY(offered.contains(QStringLiteral("image/webp")));
+
+    const QMimeDatabase types;
+    for (const ManifestRow &row : ReadManifest()) {
+        const QByteArray data = ReadTestFile(row.file);
+        if (row.validity != QLatin1String("valid") || !DecodePicture(data))
+            continue;
+        const QMimeType type = types.mimeTypeForFileNameAndData(row.file, data);
+        QVERIFY2(offered.contains(type.name()), qPrintable(row.file + " is " + type.name()));
+    }
 }
 
 } // namespace mimora
