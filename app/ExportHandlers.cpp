@@ -8,10 +8,10 @@
 #include "export/CopyImageToClipboard.h"
 #include "export/DesktopFolderPath.h"
 #include "export/DragOutFile.h"
+#include "export/EncodePng.h"
 #include "export/SaveToFolder.h"
 #include "export/WidgetStripSource.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDrag>
@@ -48,22 +48,13 @@ namespace {
 // The pointer carries a small picture of what is dragged, not a full-size copy.
 constexpr int kDragPreviewSide = 128;
 
-QByteArray EncodedPng(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return png;
-}
-
 } // namespace
 
 void DragPictureOut(const Controls &c)
 {
     const QImage picture =
         DecodeCapture(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()));
-    const QByteArray png = picture.isNull() ? QByteArray() : EncodedPng(picture);
+    const QByteArray png = EncodePng(picture);
     if (png.isEmpty())
         return;
     auto *offer = new QMimeData;

@@ -5,8 +5,8 @@
 #include "canvas/DropRules.h"
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/decode/PictureFormat.h"
+#include "export/EncodePng.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -43,11 +43,8 @@ bool LoadOfferedPicture(const Controls &c, const QMimeData *offer)
     // This program's own copy is held as an image, not as file bytes: it goes in as PNG, so
     // the canvas keeps bytes like any other picture and the decoder's limits apply.
     if (offer->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(offer->imageData());
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-            return LoadPhotoData(c, png);
+        const QByteArray png = EncodePng(qvariant_cast<QImage>(offer->imageData()));
+        return !png.isEmpty() && LoadPhotoData(c, png);
     }
     return false;
 }
