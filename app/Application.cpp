@@ -56,7 +56,7 @@ int RunApplication(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.mimora.Mimora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mimora.svg")));
     InstallFaceSubstitutions();
-    CleanDragOutFolder(DragOutFolder(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
+    CleanDragOutFolder(DragOutFolderPath(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
     const CommandLineRequest request = ParseCommandLine(QCoreApplication::arguments());
     if (request.kind == CommandLineRequest::Kind::Error) {
         std::fputs(qPrintable(request.text), stderr);

@@ -10,13 +10,16 @@
 
 namespace mimora {
 
-QString DragOutFolder()
+QString DragOutFolderPath()
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty())
-        return {};
-    const QString folder = cache + QStringLiteral("/drag");
-    if (!QDir().mkpath(folder))
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/drag");
+}
+
+QString DragOutFolder()
+{
+    const QString folder = DragOutFolderPath();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     // Other users have no business reading what this user dragged out.
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -7,9 +7,12 @@
 namespace mimora {
 
 /**
- * The private folder that holds the files of pictures dragged out: "drag" in the user's cache
- * folder for this program, created with mode 0700 when missing. Empty when it cannot be made.
+ * Where the files of pictures dragged out are kept: "drag" in the user's cache folder for this
+ * program. Empty when there is no cache folder.
  */
+QString DragOutFolderPath();
+
+/** DragOutFolderPath(), created private (mode 0700) when missing; empty when it cannot be. */
 QString DragOutFolder();
 
 /**

@@ -28,8 +28,10 @@ void DragOutFileTest::privateFolderInTheCache()
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QCoreApplication::setApplicationName(QStringLiteral("Mimora"));
+    QCOMPARE(DragOutFolderPath(), cache.filePath(QStringLiteral("Mimora/drag")));
+    QVERIFY(!QFileInfo::exists(DragOutFolderPath())); // only a drag makes it
     const QString folder = DragOutFolder();
-    QCOMPARE(folder, cache.filePath(QStringLiteral("Mimora/drag")));
+    QCOMPARE(folder, DragOutFolderPath());
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFileInfo(folder).permissions() &
                  (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
