@@ -1,15 +1,17 @@
 """The finished picture dragged out of the canvas onto another program, as into a chat: it gets
 exactly the picture copy puts on the clipboard, as PNG data and as a PNG file. Dropped back onto
-the canvas, the same drag changes nothing."""
+the canvas, the same drag changes nothing. Start-up removes what old drags left."""
 
 import io
+import os
 import select
 import subprocess
+import time
 from urllib.parse import unquote, urlparse
 
 from PIL import Image
 
-from harness import Window, same_pixels
+from harness import Mimora, Window, same_pixels
 from pixels import dark
 
 GRIP = (150, 100)  # on template 0, well away from the caption
@@ -103,3 +105,19 @@ def test_dropped_back_onto_the_canvas_changes_nothing(mimora):
     emptied = mimora.settled_screenshot("caption-emptied", CAPTION_TEXT, changed_from=after)
     # What stays dark there is the shirt's outline.
     assert dark(emptied, CAPTION_TEXT)[0] < text // 3, "the caption's text stayed on the picture"
+
+
+def test_start_up_removes_old_drag_files_only(x11, binary, folder):
+    drag = folder / "home/.cache/Mimora/drag"
+    old, fresh = drag / "aaaaaa", drag / "bbbbbb"
+    for entry in (old, fresh):
+        entry.mkdir(parents=True)
+        (entry / "picture.png").write_bytes(b"png")
+    two_hours_ago = time.time() - 7200
+    os.utime(old, (two_hours_ago, two_hours_ago))
+    app = Mimora(x11, binary, folder)
+    try:
+        app.wait_for_canvas((234, 234))
+        assert not old.exists() and (fresh / "picture.png").exists()
+    finally:
+        app.stop()
