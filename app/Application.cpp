@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "app/CanvasHandlers.h"
 #include "app/ClipboardHandover.h"
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
@@ -8,6 +10,7 @@
 #include "app/QtTranslations.h"
 #include "app/Version.h"
 #include "caption/LogFont.h"
+#include "export/DragOutFile.h"
 
 #include <QApplication>
 
@@ -15,8 +18,36 @@
 
 namespace mimora {
 
+namespace {
+
+// A receiver reads a dropped file at once; an hour leaves another running copy's drags alone.
+constexpr qint64 kDragOutFileLifeSeconds = 60 * 60;
+
+QStringList ArgumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help and --version answer before a display is needed; anything else waits until
+// QApplication has taken its own options (-platform, -display, ...) off the line.
+bool AnsweredWithoutDisplay(const CommandLineRequest &request)
+{
+    using Kind = CommandLineRequest::Kind;
+    if (request.kind != Kind::Help && request.kind != Kind::Version)
+        return false;
+    std::fputs(qPrintable(request.text), stdout);
+    return true;
+}
+
+} // namespace
+
 int RunApplication(int argc, char **argv)
 {
+    if (AnsweredWithoutDisplay(ParseCommandLine(ArgumentsOf(argc, argv))))
+        return 0;
     DisplayCheck display;
     const QString missing = display.missingDisplayReason();
     if (!missing.isEmpty()) {
@@ -32,6 +63,12 @@ int RunApplication(int argc, char **argv)
     if (!InstallQtTranslations())
         std::fprintf(stderr, "Mimora: Qt's Chinese texts (qt6-translations-l10n) are missing; "
                              "its dialogs stay in English\n");
+    CleanDragOutFolder(DragOutFolderPath(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
+    const CommandLineRequest request = ParseCommandLine(QCoreApplication::arguments());
+    if (request.kind == CommandLineRequest::Kind::Error) {
+        std::fputs(qPrintable(request.text), stderr);
+        return 1;
+    }
 
     ProgramGlobals globals;
     CreateGlobals(globals);
@@ -43,6 +80,11 @@ int RunApplication(int argc, char **argv)
     {
         MainWindow window(globals);
         window.InitMainWindow();
+        // After template 0, so the start-up order stays; a file that cannot be shown
+        // leaves the template, as a drop would.
+        if (!request.files.isEmpty() && !LoadDroppedPhoto(window.controls(), request.files))
+            std::fprintf(stderr, "Mimora: no readable picture in %s\n",
+                         qPrintable(request.files.join(QStringLiteral(", "))));
         window.show();
         code = QApplication::exec();
     }

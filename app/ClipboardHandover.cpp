@@ -8,9 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImage>
 #include <QLoggingCategory>
-#include <QMimeData>
 #include <QMimeData>
 #include <QTimer>
 
@@ -148,8 +146,8 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     // The manager answers to a window of ours; Qt's own handover uses Qt's.
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
-                      xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1,
-                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     HandoverWatch watch(window, quiet);
     qGuiApp->installNativeEventFilter(&watch);
     xcb_convert_selection(connection, window, manager, InternAtom(connection, "SAVE_TARGETS"),

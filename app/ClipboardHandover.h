@@ -5,7 +5,8 @@
 namespace mimora {
 
 /** How the clipboard's content went to an X11 clipboard manager at exit. */
-enum class HandoverOutcome {
+enum class HandoverOutcome
+{
     NotNeeded, ///< not X11, the clipboard is not ours, or no manager runs
     LeftToQt,  ///< a picture too large to be handed over quickly: Qt's own handover does it
     Confirmed, ///< the manager said it saved the content
@@ -23,7 +24,8 @@ enum class HandoverOutcome {
  * the wait ends when the manager confirms, when it has been quiet that long, or after `limit`.
  * Needs a QGuiApplication and no window.
  */
-HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
-                                       std::chrono::milliseconds limit = std::chrono::seconds(5));
+HandoverOutcome
+HandClipboardToManager(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                       std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 } // namespace mimora

@@ -7,7 +7,8 @@ set -euo pipefail
 # Building and running.
 build_and_run=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland
+    qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
     libpng-dev libjpeg62-turbo-dev
     fonts-noto-cjk librsvg2-bin
@@ -18,7 +19,7 @@ test_tools=(
     clang libclang-rt-14-dev libbenchmark-dev libjpeg-turbo-progs fonts-dejavu-extra
     time xvfb xauth xdotool xclip x11-utils imagemagick dbus appstream desktop-file-utils file
     sway grim wtype wl-clipboard xfce4-clipman mate-settings-daemon
-    python3 python3-pytest python3-pil
+    python3 python3-pytest python3-pil python3-dbus python3-gi
     debootstrap lintian
 )
 
