@@ -134,6 +134,7 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     QClipboard *clipboard = QGuiApplication::clipboard();
+    // Wayland has no hand-over: a manager there copies what is offered when it is offered.
     if (!x11 || !clipboard->ownsClipboard())
         return HandoverOutcome::NotNeeded;
     if (TooLargeToHandOver(clipboard->mimeData()))

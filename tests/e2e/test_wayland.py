@@ -31,6 +31,17 @@ SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 SANITIZER_ERRORS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
+def with_wayland_suppressions(options, folder):
+    """LSAN_OPTIONS whose suppressions file also holds those for Qt's Wayland platform."""
+    extra = (pathlib.Path(__file__).parent / "wayland-lsan.supp").read_text()
+    parts = options.split(":")
+    given = [p.split("=", 1)[1] for p in parts if p.startswith("suppressions=")]
+    combined = folder / "lsan.supp"  # where the unprivileged user can read it
+    combined.write_text("".join(pathlib.Path(g).read_text() + "\n" for g in given) + extra)
+    return ":".join([p for p in parts if not p.startswith("suppressions=")] +
+                    [f"suppressions={combined}"])
+
+
 class Session:
     """A headless sway and the commands run inside it, as an unprivileged user when root.
     Logs and screenshots go to folder; the runtime folder (sockets) lies below runtime_top."""
@@ -50,6 +61,9 @@ class Session:
         # A sanitizer build reads its options (suppressions included) from these.
         self.env.update({name: os.environ[name] for name in SANITIZER_OPTIONS
                          if name in os.environ})
+        if "LSAN_OPTIONS" in self.env:
+            self.env["LSAN_OPTIONS"] = with_wayland_suppressions(self.env["LSAN_OPTIONS"],
+                                                                 runtime_top)
         config = runtime_top / "sway.conf"  # sway reads it as the unprivileged user
         config.write_text("output HEADLESS-1 resolution 1280x1024\nxwayland disable\n")
         self.sway = self.popen(["sway", "-c", str(config)], folder / "sway.log",
@@ -134,21 +148,29 @@ def test_window_keys_clipboard_and_exit(session, binary):
     def log():
         return (session.folder / "mimora.log").read_text(errors="replace")
     try:
-        window = wait_until(session.window, "the window in sway's tree", 15, alive=alive)
-        rect, inner = window["rect"], window["window_rect"]
-        assert (inner["width"], inner["height"]) == CLIENT_SIZE, window
-        origin = (rect["x"] + inner["x"] + CANVAS_AT[0], rect["y"] + inner["y"] + CANVAS_AT[1])
-
-        # The template as the screen shows it: its top part, above the caption.
+        # Generous: a sanitizer build starts slowly.
+        # Generous: a sanitizer build starts slowly.
+        wait_until(session.window, "the window in sway's tree", 30, alive=alive)
         template = Image.open(TEMPLATE).convert("RGB").crop((0, 0, 234, 150))
+        drawn = {}
 
         def canvas_drawn():
+            # sway may place the window only after its first frame: ask where it is each time.
+            window = session.window()
+            rect, inner = window["rect"], window["window_rect"]
+            drawn["size"] = (inner["width"], inner["height"])
+            drawn["origin"] = (rect["x"] + inner["x"] + CANVAS_AT[0],
+                               rect["y"] + inner["y"] + CANVAS_AT[1])
             shot = session.screenshot()
-            part = shot.crop(origin + (origin[0] + 234, origin[1] + 150))
+            shot.save(session.folder / "window.png")  # the last one stays for a failure
+            x, y = drawn["origin"]
+            # The template as the screen shows it: its top part, above the caption.
+            part = shot.crop((x, y, x + 234, y + 150))
             return shot if mean_difference(part, template) < 3 else None
 
-        shot = wait_until(canvas_drawn, "template 0 drawn in the window", 15, alive=alive)
-        shot.save(session.folder / "window.png")
+        shot = wait_until(canvas_drawn, "template 0 drawn in the window", 30, alive=alive)
+        assert drawn["size"] == CLIENT_SIZE
+        origin = drawn["origin"]
 
         session.keys("-M", "ctrl", "-M", "shift", "-k", "c", "-m", "shift", "-m", "ctrl")
         wait_until(lambda: "image/png" in session.run("wl-paste", "-l").stdout.decode().split(),
