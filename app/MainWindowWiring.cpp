@@ -1,7 +1,9 @@
 // Every handled event of the main window, bound to its handler by name.
 #include "app/CanvasHandlers.h"
+#include "app/CaptionEffectsMenu.h"
 #include "app/CaptionHandlers.h"
 #include "app/ExportHandlers.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/FileDropTarget.h"
@@ -25,6 +27,7 @@ void MainWindow::wireHandlers()
                 [this](int x, int y) { m_dragger.begin(x, y); });
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
+    OfferCaptionEffects(c.caption, c.captionEdit);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });
@@ -46,6 +49,7 @@ void MainWindow::wireHandlers()
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
     r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
     r.bind(c.saveButton, &QPushButton::clicked, [c] { SavePicture(c); });
+    WireKeyboardShortcuts(c, r);
 }
 
 } // namespace mimora

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the optimised build, then the same suite
 # built with AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer on),
-# which also runs every fuzz target over its seeds. Exits non-zero on any failure.
+# which also replays every fuzz target over its seeds and its regression inputs, the
+# same bytes every run (random fuzzing is tools/fuzz.sh). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
