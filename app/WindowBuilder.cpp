@@ -2,6 +2,7 @@
 
 #include "app/EditBoxes.h"
 #include "app/ListBox.h"
+#include "app/PlainGroupBoxStyle.h"
 #include "app/TrackBar.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -128,6 +129,10 @@ Controls BuildControls(QWidget *window)
             widget->setParent(Find<QWidget>(byName, layout.parent));
         widget->setGeometry(layout.geometry);
         widget->setFocusPolicy(layout.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+        // A picture larger than the canvas's field grows behind the controls; each hides
+        // what lies behind it with a face of its own. Only the caption shows it through.
+        if (layout.kind != ControlKind::Caption)
+            widget->setAutoFillBackground(true);
     }
     // Later siblings paint over earlier ones, so raising in reverse layout order
     // leaves the first control of each parent in front.
@@ -186,6 +191,12 @@ Controls BuildControls(QWidget *window)
     c.templateList->setFrameShape(QFrame::Box);
     c.templateList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     c.templateList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // One style object serves the three boxes; the window owns it and outlives them.
+    auto *plainFrames = new PlainGroupBoxStyle;
+    plainFrames->setParent(window);
+    for (QGroupBox *box : {c.textGroup, c.propertiesGroup, c.canvasGroup})
+        box->setStyle(plainFrames);
 
     QPalette field = c.canvasGroup->palette();
     field.setColor(QPalette::Window, kCanvasFieldGrey);
