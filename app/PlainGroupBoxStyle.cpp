@@ -12,6 +12,14 @@ constexpr int kFrameGapBelowTitle = 3;
 
 } // namespace
 
+QRect PlainGroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                         SubControl part, const QWidget *widget) const
+{
+    const QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    return control == CC_GroupBox && part == SC_GroupBoxLabel ? rect.translated(0, -m_titleLift)
+                                                              : rect;
+}
+
 void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                        QPainter *painter, const QWidget *widget) const
 {

@@ -3,6 +3,7 @@
 #include "app/EditBoxes.h"
 #include "app/ListBox.h"
 #include "app/PlainGroupBoxStyle.h"
+#include "app/StackedLabel.h"
 #include "app/TrackBar.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -34,7 +35,9 @@ QObject *Create(const ControlLayout &layout, QWidget *window)
     case ControlKind::CheckBox:
         return new QCheckBox(text, window);
     case ControlKind::Label: {
-        auto *label = new QLabel(text, window);
+        // 标签5 stacks eight lines in a box made for the Windows font's 12 px lines.
+        auto *label = qstrcmp(layout.name, "标签5") == 0 ? new StackedLabel(text, window)
+                                                         : new QLabel(text, window);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     }
@@ -192,11 +195,15 @@ Controls BuildControls(QWidget *window)
     c.templateList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     c.templateList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // One style object serves the three boxes; the window owns it and outlives them.
+    // The window owns the boxes' styles and outlives the boxes. The canvas lies in front of
+    // the field's title row from its 14th pixel on, so that title is lifted clear of it.
     auto *plainFrames = new PlainGroupBoxStyle;
     plainFrames->setParent(window);
-    for (QGroupBox *box : {c.textGroup, c.propertiesGroup, c.canvasGroup})
-        box->setStyle(plainFrames);
+    c.textGroup->setStyle(plainFrames);
+    c.propertiesGroup->setStyle(plainFrames);
+    auto *fieldFrame = new PlainGroupBoxStyle(1);
+    fieldFrame->setParent(window);
+    c.canvasGroup->setStyle(fieldFrame);
 
     QPalette field = c.canvasGroup->palette();
     field.setColor(QPalette::Window, kCanvasFieldGrey);

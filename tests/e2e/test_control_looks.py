@@ -1,7 +1,9 @@
-"""A picture larger than its field grows behind the controls that lie in front of it: each
-control hides it and looks as it does with a small picture."""
+"""How the controls look: each hides a picture grown behind it, the group boxes are one
+colour inside, and the font size label shows all of its lines."""
 
 from PIL import ImageChops
+
+from pixels import dark
 
 ZOOM_IN = (122 + 63, 408 + 20)
 # Controls in front of the canvas whose face does not change while zooming (left, top, w, h).
@@ -67,3 +69,15 @@ def test_the_picture_field_is_one_grey_and_the_upper_boxes_button_face(mimora):
     face = start.getpixel((200, 1))
     assert off_colour(start, (396, 150, 403, 440), face) == []
     assert off_colour(start, (396, 122, 600, 127), face) == []
+
+
+def test_the_font_size_label_shows_both_arrows_and_the_four_words(mimora):
+    start = mimora.wait_for_canvas((234, 234))
+    left, top = 394 + 192, 3 + 18  # 标签5, 16 x 96 inside 分组框1
+    rows = [y for y in range(top, top + 96) if dark(start, (left, y, left + 16, y + 1))[0]]
+    assert rows and rows[0] < top + 12, "no ↑ in the first line"
+    assert rows[-1] >= top + 84, f"no ↓ in the last line: ink ends at row {rows[-1] - top}"
+    # 字体大小 fill the four lines after the empty second one; the seventh line is empty.
+    words = [y - top for y in rows if top + 24 <= y < top + 72]
+    assert words and words[0] < 30 and words[-1] > 64, f"the four words span {words}"
+    assert not [y for y in rows if top + 73 <= y < top + 84], "ink in the empty seventh line"
