@@ -233,12 +233,14 @@ void CanvasHandlersTest::dropActions_data()
     const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QTest::newRow("plain") << all << 0 << int(Qt::CopyAction);
     QTest::newRow("plain, move or link")
-        << int(Qt::MoveAction | Qt::LinkAction) << 0 << int(Qt::MoveAction);
+        << int(Qt::MoveAction | Qt::LinkAction) << 0 << int(Qt::IgnoreAction);
     QTest::newRow("plain, link only") << int(Qt::LinkAction) << 0 << int(Qt::LinkAction);
     QTest::newRow("ctrl") << all << int(Qt::ControlModifier) << int(Qt::CopyAction);
     QTest::newRow("ctrl, no copy")
         << int(Qt::MoveAction) << int(Qt::ControlModifier) << int(Qt::IgnoreAction);
-    QTest::newRow("shift") << all << int(Qt::ShiftModifier) << int(Qt::MoveAction);
+    QTest::newRow("shift") << all << int(Qt::ShiftModifier) << int(Qt::CopyAction);
+    QTest::newRow("shift, move only")
+        << int(Qt::MoveAction) << int(Qt::ShiftModifier) << int(Qt::IgnoreAction);
     QTest::newRow("shift, no move")
         << int(Qt::CopyAction) << int(Qt::ShiftModifier) << int(Qt::IgnoreAction);
     QTest::newRow("ctrl+shift") << all << int(Qt::ControlModifier | Qt::ShiftModifier)
@@ -294,11 +296,12 @@ void CanvasHandlersTest::dropLoadsTheFirstReadablePicture()
     QMimeData several;
     several.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(photo)});
     Qt::DropAction answer = Qt::MoveAction;
-    QVERIFY(Drop(c().canvas, &several, Qt::MoveAction, Qt::ShiftModifier, &answer));
+    QVERIFY(
+        Drop(c().canvas, &several, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &answer));
     QCOMPARE(c().canvas->geometry(), QRect(5, 16, 64, 48));
     QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：64"));
     QCOMPARE(c().templateList->selection(), 0);
-    QVERIFY(answer != Qt::MoveAction); // the source must not delete the file
+    QCOMPARE(answer, Qt::CopyAction); // a move would let the source delete the file
     QVERIFY(QFile::exists(photo));
 }
 
