@@ -86,7 +86,7 @@ class XServer:
         """Gives each character of text that is not on the keyboard a spare key of its own, for
         good. xdotool would otherwise map a key for each character and take it back right
         after, and a program busy at that moment reads the keyboard map once it is gone."""
-        wanted = sorted({c for c in text if not " " <= c <= "~" and c not in self.keys})
+        wanted = sorted({c for c in text if ord(c) > 126 and c not in self.keys})
         if not wanted:
             return
         table = self.run("xmodmap", "-pke").decode().splitlines()
