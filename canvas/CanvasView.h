@@ -28,6 +28,8 @@ public:
     void setPicture(const ImageData &data, std::optional<DecodedPicture> decoded);
     const ImageData &picture() const { return m_data; }
     bool hasDecodedPicture() const { return m_decoded.has_value(); }
+    /** The decoded picture's own size; empty when there is none. */
+    QSize pictureSize() const { return m_decoded ? m_decoded->size : QSize(); }
 
     /** Stretched to the whole canvas, or at natural size from the top-left corner. */
     void setStretched(bool stretched);

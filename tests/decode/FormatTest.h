@@ -22,6 +22,7 @@ private slots:
     void exifOrientationSwapsSize();
     void gifDelays();
     void gifFramesComposedOnScreen();
+    void webpAnimation();
     void animationMemoryBounded();
 };
 
