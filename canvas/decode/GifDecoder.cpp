@@ -1,10 +1,11 @@
 #include "canvas/decode/GifDecoder.h"
 
+#include "canvas/decode/AnimationFrames.h"
 #include "canvas/decode/ByteReading.h"
-#include "canvas/decode/QtImageReading.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace mimora {
 
@@ -147,10 +148,17 @@ std::optional<DecodedPicture> GifDecoder::decode(const QByteArray &data,
     if (!layout)
         return std::nullopt;
 
-    // Each composed frame holds the whole screen, so the budget caps how many are kept.
-    const qint64 affordable = std::max<qint64>(1, limits.maxAnimationPixels / (width * height));
-    const int frames = int(std::min<qint64>(layout->frames, affordable));
-    return ReadWithQt(data, "gif", limits, frames);
+    // Only the first frame is decoded now; the others as the animation plays.
+    auto frames = std::make_unique<AnimationFrames>(data, "gif", layout->frames, limits);
+    std::optional<PictureFrame> first = frames->next();
+    if (!first)
+        return std::nullopt;
+    DecodedPicture picture;
+    picture.size = first->image.size();
+    picture.first = std::move(*first);
+    if (layout->frames > 1)
+        picture.animation = std::move(frames);
+    return picture;
 }
 
 } // namespace mimora

@@ -17,7 +17,8 @@ struct GifLayout
  * Animated and still GIF through Qt's reader, which composes every frame onto the logical screen
  * (disposal and transparency included) and reports the stored delays. The blocks are walked
  * first: the screen size is checked before anything is allocated, each frame's LZW stream is
- * checked for bad codes and missing pixels, and the frame count is bounded by the limits.
+ * checked for bad codes and missing pixels, and the frame count is bounded by the limits. Only
+ * the first frame is decoded here; an animation's other frames are decoded as it plays.
  */
 class GifDecoder final : public FormatDecoder
 {

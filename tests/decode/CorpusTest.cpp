@@ -41,7 +41,7 @@ void CorpusTest::corpusFile()
     const QByteArray data = ReadTestFile(QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(!data.isEmpty() || QString::fromUtf8(QTest::currentDataTag()).contains("empty"));
 
-    const std::optional<DecodedPicture> picture = DecodePicture(data);
+    std::optional<DecodedPicture> picture = DecodePicture(data);
     if (validity == QLatin1String("invalid")) {
         QVERIFY2(!picture, "a malformed file was shown");
         return;
@@ -50,8 +50,9 @@ void CorpusTest::corpusFile()
         return; // refusing an unusual file cleanly is fine
     QVERIFY(picture);
     QCOMPARE(picture->size, size);
-    QCOMPARE(int(picture->frames.size()), frames);
-    for (const PictureFrame &frame : picture->frames) {
+    const std::vector<PictureFrame> played = PlayAllFrames(*picture);
+    QCOMPARE(int(played.size()), frames);
+    for (const PictureFrame &frame : played) {
         QCOMPARE(frame.image.size(), size);
         QCOMPARE(frame.image.format(), QImage::Format_ARGB32_Premultiplied);
     }

@@ -22,7 +22,7 @@ private slots:
     void exifOrientationSwapsSize();
     void gifDelays();
     void gifFramesComposedOnScreen();
-    void animationMemoryBounded();
+    void animationDecodedAsItPlays();
 };
 
 } // namespace mimora

@@ -18,6 +18,18 @@ QByteArray ReadTestFile(const QString &relativePath)
     return file.readAll();
 }
 
+std::vector<PictureFrame> PlayAllFrames(DecodedPicture &picture)
+{
+    std::vector<PictureFrame> frames{picture.first};
+    for (int i = 1; i < picture.frameCount(); ++i) {
+        std::optional<PictureFrame> frame = picture.animation->next();
+        if (!frame)
+            break;
+        frames.push_back(std::move(*frame));
+    }
+    return frames;
+}
+
 std::vector<ManifestRow> ReadManifest()
 {
     // | `dir/file` | FORMAT | what | validity | 12x34 (N frames) ... | origin |

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/decode/DecodedPicture.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -22,6 +24,9 @@ QString TestDataDir();
 
 /** The bytes of a corpus file; empty when it cannot be read. */
 QByteArray ReadTestFile(const QString &relativePath);
+
+/** Every frame of `picture` in play order: the first, then one loop of the animation. */
+std::vector<PictureFrame> PlayAllFrames(DecodedPicture &picture);
 
 /** The MANIFEST table of the corpus README. */
 std::vector<ManifestRow> ReadManifest();
