@@ -2,6 +2,7 @@
 #include "app/CanvasHandlers.h"
 #include "app/CaptionHandlers.h"
 #include "app/ExportHandlers.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/FileDropTarget.h"
@@ -46,6 +47,7 @@ void MainWindow::wireHandlers()
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
     r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
     r.bind(c.saveButton, &QPushButton::clicked, [c] { SavePicture(c); });
+    WireKeyboardShortcuts(c, r);
 }
 
 } // namespace mimora

@@ -6,17 +6,18 @@
 # Each run copies it afresh, installs the package there with apt and nothing else, checks that
 # every library and Qt plugin resolves, then starts the program under Xvfb: a window titled
 # "Mimora" with an icon must appear, and Esc must close it with exit code 0.
-# Needs root (debootstrap, chroot) and network access to the Debian mirror.
+# Needs root (debootstrap, chroot) and network access to the Debian archives this machine's apt
+# uses: the test system takes its mirror and security suite from this machine's apt sources
+# (DEBIAN_MIRROR and DEBIAN_SECURITY="URI SUITE" override them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 build=${MIMORA_PACKAGE_BUILD:-$src/build/package}
 cache=${MIMORA_PACKAGE_CACHE:-/var/cache/mimora-package-check}
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 app_id=io.github.mimora.Mimora
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=MIMORA_PACKAGE_BUILD,MIMORA_PACKAGE_CACHE,DEBIAN_MIRROR "$0" "$@"
+    exec sudo --preserve-env=MIMORA_PACKAGE_BUILD,MIMORA_PACKAGE_CACHE,DEBIAN_MIRROR,DEBIAN_SECURITY "$0" "$@"
 fi
 
 step() { printf '\n== %s\n' "$*"; }
@@ -24,6 +25,18 @@ fail() {
     printf 'FAIL: %s\n' "$*" >&2
     exit 1
 }
+
+# apt_source SUITE: "URI SUITE" of the first binary source of this machine's apt whose suite is
+# SUITE, whichever format (sources.list or deb822 .sources) it is written in.
+apt_source() {
+    apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
+        'Target-Of: deb' 'Identifier: Packages' | awk -v suite="$1" '$2 == suite && !found++'
+}
+mirror=${DEBIAN_MIRROR:-$(apt_source bookworm | cut -d' ' -f1)}
+security=${DEBIAN_SECURITY:-$(apt_source bookworm-security)}
+[ -n "$mirror" ] || fail "this machine's apt sources name no bookworm archive; set DEBIAN_MIRROR"
+[ -n "$security" ] || fail "this machine's apt sources name no bookworm-security archive; set DEBIAN_SECURITY=\"URI SUITE\""
+echo "Debian archives: $mirror (bookworm, bookworm-updates), $security"
 
 tools/setup-deps.sh
 
@@ -95,7 +108,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 cat >"$root/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
+deb $security main
 EOF
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" # start no services
 chmod +x "$root/usr/sbin/policy-rc.d"

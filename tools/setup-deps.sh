@@ -8,6 +8,7 @@ packages=(
     libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libbenchmark-dev
     fonts-noto-cjk fonts-dejavu-extra librsvg2-bin
     time xvfb xauth xdotool xclip imagemagick dbus appstream desktop-file-utils file
+    python3 python3-pytest python3-pil
     debootstrap
 )
 

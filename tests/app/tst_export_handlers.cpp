@@ -1,5 +1,6 @@
 // Copy and save through the real window: what the buttons say, and what lands where.
 #include "app/CanvasHandlers.h"
+#include "app/EditBoxes.h"
 #include "app/ExportHandlers.h"
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
@@ -34,6 +35,7 @@ private slots:
 
     void copyAndSaveReportSuccessAndLeaveEachOther();
     void anEmptyCanvasIsReportedAsAFailure();
+    void shortcutsActLikeTheButtonsAndLeaveTheEditKeys();
 
 private:
     QStringList saved() const
@@ -79,6 +81,31 @@ void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存失败!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制失败!!"));
     QVERIFY(saved().isEmpty());
+}
+
+void ExportHandlersTest::shortcutsActLikeTheButtonsAndLeaveTheEditKeys()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->rules().writeContent(c().captionEdit, QStringLiteral("配字"));
+    c().captionEdit->setFocus();
+    c().captionEdit->selectAll();
+
+    // Ctrl+C in the caption box copies its text, not the picture.
+    QTest::keyClick(c().captionEdit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("配字"));
+    QCOMPARE(c().copyButton->text(), QStringLiteral("复制图片"));
+
+    QTest::keyClick(c().captionEdit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(234, 234));
+    QCOMPARE(c().captionEdit->content(), QStringLiteral("配字"));
+
+    c().zoomInButton->setFocus();
+    QTest::keyClick(c().zoomInButton, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
+    QCOMPARE(saved().size(), 1);
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(ExportHandlersTest)

@@ -1,0 +1,30 @@
+#include "app/KeyboardShortcuts.h"
+
+#include "app/Controls.h"
+#include "app/EventRules.h"
+#include "app/ExportHandlers.h"
+
+#include <QShortcut>
+
+namespace mimora {
+
+namespace {
+
+QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
+{
+    // Window-wide, so they work whichever control has the focus; an edit box
+    // claims its own keys (Ctrl+C, Ctrl+V, ...) before a shortcut sees them.
+    return new QShortcut(keys, window, nullptr, nullptr, Qt::WindowShortcut);
+}
+
+} // namespace
+
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules)
+{
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_S)), &QShortcut::activated,
+               [c] { SavePicture(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
+               &QShortcut::activated, [c] { CopyPicture(c); });
+}
+
+} // namespace mimora

@@ -1,0 +1,45 @@
+"""Small measurements on screenshots and files, shared by the end-to-end tests."""
+
+import math
+
+from PIL import Image, ImageChops, ImageStat
+
+
+def dark(image, box, below=70):
+    """(count, bbox) of the pixels inside box whose channels are all below `below`; bbox is
+    relative to box's corner, None when there are none. Caption text is black, so its
+    anti-aliased core is far below 70."""
+    bands = image.crop(box).convert("RGB").split()
+    mask = bands[0].point(lambda v: 255 if v < below else 0)
+    for band in bands[1:]:
+        mask = ImageChops.multiply(mask, band.point(lambda v: 255 if v < below else 0))
+    return mask.histogram()[255], mask.getbbox()
+
+
+def psnr(a, b):
+    """Peak signal-to-noise ratio of two same-sized images in dB (inf when equal)."""
+    assert a.size == b.size, f"{a.size} against {b.size}"
+    rms = ImageStat.Stat(ImageChops.difference(a.convert("RGB"), b.convert("RGB"))).rms
+    mse = sum(r * r for r in rms) / len(rms)
+    return math.inf if mse == 0 else 10 * math.log10(255 * 255 / mse)
+
+
+# The luminance quantisation table that JPEG's reference encoder scales by quality.
+_LUMINANCE = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
+              14, 13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62,
+              18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
+              49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99]
+
+
+def jpeg_quality_matches(image, quality):
+    """Whether a decoded JPEG's luminance table is the reference table at this quality."""
+    scale = 5000 // quality if quality < 50 else 200 - 2 * quality
+    expected = sorted(min(max((v * scale + 50) // 100, 1), 255) for v in _LUMINANCE)
+    return sorted(image.quantization[0]) == expected
+
+
+def open_image(data):
+    import io
+    image = Image.open(io.BytesIO(data))
+    image.load()
+    return image
