@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTest>
 
@@ -50,17 +49,6 @@ QByteArray PcxPalette()
     for (int i = 0; i < 256; ++i)
         p += Bytes({i, 255 - i, 7});
     return p;
-}
-
-QByteArray EncodeJpeg(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.write(image);
-    return out;
 }
 
 // An APP1 segment holding only an EXIF orientation tag, little-endian TIFF.
