@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace mimora {
 
 void CopyPicture(const Controls &c)
@@ -28,8 +30,10 @@ void SavePicture(const Controls &c)
     const QDateTime when = QDateTime::currentDateTime();
     // Streamed from the widgets strip by strip: a huge canvas never exists whole in memory.
     WidgetStripSource picture(c.canvas, c.caption);
-    const bool saved = SaveToFolder(picture, folder, when).ok;
-    c.saveButton->setText(saved ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
+    const SaveResult result = SaveToFolder(picture, folder, when);
+    if (!result.ok)
+        std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(result.error));
+    c.saveButton->setText(result.ok ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
 }
 
 } // namespace mimora
