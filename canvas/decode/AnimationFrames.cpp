@@ -8,9 +8,9 @@
 namespace mimora {
 
 AnimationFrames::AnimationFrames(QByteArray data, QByteArray format, int frameCount,
-                                 const DecodeLimits &limits)
+                                 const DecodeLimits &limits, FrameCheck check)
     : m_data(std::move(data)), m_format(std::move(format)), m_frameCount(frameCount),
-      m_limits(limits)
+      m_limits(limits), m_check(std::move(check))
 {
     rewind();
 }
@@ -31,6 +31,8 @@ void AnimationFrames::rewind()
 
 std::optional<PictureFrame> AnimationFrames::read()
 {
+    if (m_check && !m_check(m_next))
+        return std::nullopt;
     QImage image = ReadQtFrame(*m_reader, m_limits);
     if (image.isNull() || (m_size.isValid() && image.size() != m_size))
         return std::nullopt;

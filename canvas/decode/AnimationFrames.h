@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,12 @@ namespace mimora {
 class AnimationFrames
 {
 public:
+    /** Asked before frame `index` is decoded whether it may be; false ends the animation there. */
+    using FrameCheck = std::function<bool(int index)>;
+
     /** The first `frameCount` frames of `format` (a Qt reader's name) in `data`. */
-    AnimationFrames(QByteArray data, QByteArray format, int frameCount, const DecodeLimits &limits);
+    AnimationFrames(QByteArray data, QByteArray format, int frameCount, const DecodeLimits &limits,
+                    FrameCheck check = {});
     ~AnimationFrames();
     AnimationFrames(const AnimationFrames &) = delete;
     AnimationFrames &operator=(const AnimationFrames &) = delete;
@@ -33,9 +38,10 @@ public:
     int nextIndex() const { return m_next; }
 
     /**
-     * The next frame with its delay; after the last, the first again. A frame that fails to
-     * decode, or whose size differs from the first one's, ends the animation there: the count
-     * shrinks to the frames before it. nullopt only when not even the first frame decodes.
+     * The next frame with its delay; after the last, the first again. A frame that fails its
+     * check or to decode, or whose size differs from the first one's, ends the animation there:
+     * the count shrinks to the frames before it. nullopt only when not even the first frame
+     * decodes.
      */
     std::optional<PictureFrame> next();
 
@@ -47,6 +53,7 @@ private:
     QByteArray m_format;
     int m_frameCount;
     DecodeLimits m_limits;
+    FrameCheck m_check;
     QSize m_size;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;

@@ -292,6 +292,16 @@ void FormatTest::animationDecodedAsItPlays()
     picture = DecodePicture(DotAnimation(1000, 1000, count, 2), limits);
     QVERIFY(picture);
     QCOMPARE(picture->frameCount(), 6);
+
+    // A frame whose LZW codes no decoder could resolve (7 right after a clear) is found when its
+    // turn comes, and the animation loops before it.
+    QByteArray broken = DotAnimation(4, 4, 3, 2);
+    broken.replace(broken.lastIndexOf("\x4c\x01"), 2, "\x7c\x01");
+    picture = DecodePicture(broken);
+    QVERIFY(picture);
+    QCOMPARE(picture->frameCount(), 3); // the blocks are whole
+    QCOMPARE(PlayAllFrames(*picture).size(), size_t(2));
+    QCOMPARE(picture->frameCount(), 2);
 }
 
 } // namespace mimora

@@ -34,10 +34,11 @@ QByteArray EncodeJpeg(const QImage &image)
 std::vector<PictureFrame> PlayAllFrames(DecodedPicture &picture)
 {
     std::vector<PictureFrame> frames{picture.first};
-    for (int i = 1; i < picture.frameCount(); ++i) {
-        std::optional<PictureFrame> frame = picture.animation->next();
-        if (!frame)
-            break;
+    AnimationFrames *animation = picture.animation.get();
+    while (animation && animation->nextIndex() < animation->frameCount()) {
+        std::optional<PictureFrame> frame = animation->next();
+        if (!frame || animation->nextIndex() == 1)
+            break; // a frame that failed ended the loop: that was the first again
         frames.push_back(std::move(*frame));
     }
     return frames;
