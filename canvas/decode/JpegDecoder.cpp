@@ -23,6 +23,8 @@ bool IsRestart(uchar marker)
 // The offset of the first FF at or after `pos`, or `size` when there is none.
 qsizetype FindFF(const uchar *bytes, qsizetype size, qsizetype pos)
 {
+    if (pos >= size)
+        return size;
     const void *ff = std::memchr(bytes + pos, 0xFF, size_t(size - pos));
     return ff ? static_cast<const uchar *>(ff) - bytes : size;
 }

@@ -116,6 +116,8 @@ void DamagedTest::shownAsTheLibrariesShowThem_data()
         << jpeg << QList<QRgb>{};
     QTest::newRow("jpeg, length word below 2, refused as the corpus lists it")
         << JpegWith(QByteArray("\xff\xfe\x00\x00", 4)) << QSize() << QList<QRgb>{};
+    QTest::newRow("jpeg, nothing but fill bytes after the start")
+        << QByteArray("\xff\xd8\xff\xff", 4) << QSize() << QList<QRgb>{};
     QTest::newRow("jpeg, second start marker")
         << JpegWith(QByteArray("\xff\xd8", 2)) << QSize() << QList<QRgb>{};
 
