@@ -1,11 +1,14 @@
 #include "app/Application.h"
 
+#include "app/CanvasHandlers.h"
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "app/Version.h"
 #include "caption/LogFont.h"
+#include "export/DragOutFile.h"
 
 #include <QApplication>
 
@@ -13,8 +16,36 @@
 
 namespace mimora {
 
+namespace {
+
+// A receiver reads a dropped file at once; an hour leaves another running copy's drags alone.
+constexpr qint64 kDragOutFileLifeSeconds = 60 * 60;
+
+QStringList ArgumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help and --version answer before a display is needed; anything else waits until
+// QApplication has taken its own options (-platform, -display, ...) off the line.
+bool AnsweredWithoutDisplay(const CommandLineRequest &request)
+{
+    using Kind = CommandLineRequest::Kind;
+    if (request.kind != Kind::Help && request.kind != Kind::Version)
+        return false;
+    std::fputs(qPrintable(request.text), stdout);
+    return true;
+}
+
+} // namespace
+
 int RunApplication(int argc, char **argv)
 {
+    if (AnsweredWithoutDisplay(ParseCommandLine(ArgumentsOf(argc, argv))))
+        return 0;
     const QString missing = MissingDisplayReason();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(missing));
@@ -25,6 +56,12 @@ int RunApplication(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.mimora.Mimora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mimora.svg")));
     InstallFaceSubstitutions();
+    CleanDragOutFolder(DragOutFolderPath(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
+    const CommandLineRequest request = ParseCommandLine(QCoreApplication::arguments());
+    if (request.kind == CommandLineRequest::Kind::Error) {
+        std::fputs(qPrintable(request.text), stderr);
+        return 1;
+    }
 
     ProgramGlobals globals;
     CreateGlobals(globals);
@@ -35,6 +72,11 @@ int RunApplication(int argc, char **argv)
     {
         MainWindow window(globals);
         window.InitMainWindow();
+        // After template 0, so the start-up order stays; a file that cannot be shown
+        // leaves the template, as a drop would.
+        if (!request.files.isEmpty() && !LoadDroppedPhoto(window.controls(), request.files))
+            std::fprintf(stderr, "Mimora: no readable picture in %s\n",
+                         qPrintable(request.files.join(QStringLiteral(", "))));
         window.show();
         code = QApplication::exec();
     }

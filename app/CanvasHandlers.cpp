@@ -44,23 +44,41 @@ void ZoomCanvas(const Controls &c, double factor)
     RefreshDimensionReadout(c);
 }
 
-void LoadDroppedPhoto(const Controls &c, const QStringList &paths)
+void FitCanvas(const Controls &c)
+{
+    const QSize fitted =
+        FittedSize(c.canvas->pictureSize(), QSize(kCanvasFieldWidth, kCanvasFieldHeight));
+    if (fitted.isEmpty())
+        return;
+    c.canvas->setLeft(kCanvasHomeLeft);
+    c.canvas->setTop(kCanvasHomeTop);
+    c.canvas->setHeight(fitted.height());
+    c.canvas->setWidth(fitted.width());
+    RefreshDimensionReadout(c);
+}
+
+bool LoadPhotoData(const Controls &c, const QByteArray &data)
+{
+    std::optional<DecodedPicture> picture = DecodePicture(data);
+    if (!picture)
+        return false;
+    const QSize size = picture->size;
+    c.canvas->setPicture(data, std::move(picture));
+    c.canvas->setWidth(size.width());
+    c.canvas->setHeight(size.height());
+    RefreshDimensionReadout(c);
+    return true;
+}
+
+bool LoadDroppedPhoto(const Controls &c, const QStringList &paths)
 {
     for (const QString &path : paths) {
         // Read once: the same bytes are decoded for the size and kept by the canvas.
         const std::optional<QByteArray> data = ReadDroppedFile(path);
-        if (!data)
-            continue;
-        std::optional<DecodedPicture> picture = DecodePicture(*data);
-        if (!picture)
-            continue;
-        const QSize size = picture->size;
-        c.canvas->setPicture(*data, std::move(picture));
-        c.canvas->setWidth(size.width());
-        c.canvas->setHeight(size.height());
-        RefreshDimensionReadout(c);
-        return;
+        if (data && LoadPhotoData(c, *data))
+            return true;
     }
+    return false;
 }
 
 } // namespace mimora

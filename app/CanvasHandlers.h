@@ -15,7 +15,19 @@ void ApplyTemplate(const Controls &c);
 /** Puts the canvas back home and scales its height, then its width, by factor. */
 void ZoomCanvas(const Controls &c, double factor);
 
-/** Shows the first of paths that holds a readable picture, at the picture's own size. */
-void LoadDroppedPhoto(const Controls &c, const QStringList &paths);
+/**
+ * Puts the canvas back home at the largest size that fits the picture field with the
+ * picture's aspect ratio; nothing happens without a decoded picture.
+ */
+void FitCanvas(const Controls &c);
+
+/**
+ * Shows the first of paths that holds a readable picture, at the picture's own size.
+ * False, with nothing changed, when none does.
+ */
+bool LoadDroppedPhoto(const Controls &c, const QStringList &paths);
+
+/** Shows data, a whole picture file's bytes, like a dropped file; false when unreadable. */
+bool LoadPhotoData(const Controls &c, const QByteArray &data);
 
 } // namespace mimora

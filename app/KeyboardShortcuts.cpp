@@ -3,6 +3,8 @@
 #include "app/Controls.h"
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
+#include "app/PictureInput.h"
+#include "app/ProgramGlobals.h"
 
 #include <QShortcut>
 
@@ -19,12 +21,16 @@ QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
 
 } // namespace
 
-void WireKeyboardShortcuts(const Controls &c, EventRules &rules)
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ProgramGlobals &globals)
 {
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_S)), &QShortcut::activated,
-               [c] { SavePicture(c); });
+               [c, &globals] { SavePicture(c, globals.lastSavedFile); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
                &QShortcut::activated, [c] { CopyPicture(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_V)), &QShortcut::activated,
+               [c] { PastePicture(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)), &QShortcut::activated,
+               [c] { OpenPicture(c); });
 }
 
 } // namespace mimora

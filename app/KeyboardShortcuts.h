@@ -4,12 +4,14 @@ namespace mimora {
 
 struct Controls;
 class EventRules;
+struct ProgramGlobals;
 
 /**
- * The window's own keyboard shortcuts: Ctrl+S saves and Ctrl+Shift+C copies,
- * each exactly as its button does. Ctrl+C and the other edit keys stay the edit
- * boxes' own; like every user action they obey the event rules.
+ * The window's own keyboard shortcuts: Ctrl+S saves and Ctrl+Shift+C copies, each
+ * exactly as its button does; Ctrl+V pastes a picture and Ctrl+O opens one. Inside an
+ * edit box Ctrl+C, Ctrl+V and the other edit keys stay the box's own; like every user
+ * action the shortcuts obey the event rules.
  */
-void WireKeyboardShortcuts(const Controls &c, EventRules &rules);
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ProgramGlobals &globals);
 
 } // namespace mimora

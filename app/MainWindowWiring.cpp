@@ -1,10 +1,14 @@
 // Every handled event of the main window, bound to its handler by name.
 #include "app/CanvasHandlers.h"
+#include "app/CanvasMenu.h"
+#include "app/CaptionEffectsMenu.h"
 #include "app/CaptionHandlers.h"
 #include "app/ExportHandlers.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "canvas/CanvasView.h"
+#include "canvas/DragOutGesture.h"
 #include "canvas/FileDropTarget.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
@@ -26,6 +30,7 @@ void MainWindow::wireHandlers()
                 [this](int x, int y) { m_dragger.begin(x, y); });
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
+    OfferCaptionEffects(c.caption, c.captionEdit);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });
@@ -46,8 +51,19 @@ void MainWindow::wireHandlers()
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
     r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
-    r.bind(c.saveButton, &QPushButton::clicked, [c] { SavePicture(c); });
-    WireKeyboardShortcuts(c, r);
+    r.bind(c.saveButton, &QPushButton::clicked,
+           [c, this] { SavePicture(c, m_globals.lastSavedFile); });
+    WireKeyboardShortcuts(c, r, m_globals);
+
+    auto *dragOut = new DragOutGesture(this);
+    dragOut->bind(c.canvas);
+    r.bind(dragOut, &DragOutGesture::dragStarted, [c] { DragPictureOut(c); });
+
+    c.canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(c.canvas, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
+        if (m_rules.isOpen())
+            PopUpCanvasMenu(c, m_globals, c.canvas->mapToGlobal(at));
+    });
 }
 
 } // namespace mimora

@@ -6,6 +6,7 @@ void CreateGlobals(ProgramGlobals &globals)
 {
     globals.chosenFont = std::make_unique<FontSpec>(InitialChosenFont());
     globals.dragState = DragState{};
+    globals.lastSavedFile.clear();
 }
 
 void ReleaseGlobals(ProgramGlobals &globals)

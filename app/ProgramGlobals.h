@@ -3,6 +3,8 @@
 #include "caption/DragState.h"
 #include "caption/FontSpec.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace mimora {
@@ -12,6 +14,7 @@ struct ProgramGlobals
 {
     std::unique_ptr<FontSpec> chosenFont; // filled by the font chooser
     DragState dragState;                  // the caption's drag
+    QString lastSavedFile;                // the file the last successful save wrote
 };
 
 /** Creates chosenFont with its start values; the drag state starts idle. */

@@ -2,4 +2,5 @@
 
 namespace mimora {
 inline constexpr char kApplicationName[] = "Mimora";
+inline constexpr char kApplicationVersion[] = MIMORA_VERSION;
 } // namespace mimora

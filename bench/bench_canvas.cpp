@@ -1,7 +1,8 @@
 // The canvas's costs, each as a ratio against a baseline measured in the same run:
 // choosing a template (decode + first paint) against the bare libjpeg decode, one paint
 // of a huge photo's exposed region against a canvas of that region's size, and one
-// caption drag step over a huge photo against the same over a small canvas.
+// caption drag step over a huge photo against the same over a small canvas, and the same
+// step over the huge photo with the caption's outline and shadow on against both off.
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
@@ -13,6 +14,8 @@
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
+#include "caption/Gbk.h"
+#include "caption/LogFont.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -114,6 +117,19 @@ struct DragScene
             globals.dragState, window->controls().caption, window.get());
     }
 
+    // A meme caption: two lines of large bold white text.
+    void useMemeCaption(const mimora::CaptionEffects &effects)
+    {
+        mimora::CaptionLabel *caption = window->controls().caption;
+        mimora::LogFont font = mimora::CaptionDesignedLogFont();
+        font.height = -40;
+        caption->setLogFont(font);
+        caption->setColour(0xFFFFFF);
+        caption->setText(QStringLiteral("当我看到代码 WHEN\n我的表情 THEN"));
+        caption->resize(320, 110);
+        caption->setEffects(effects);
+    }
+
     void show()
     {
         window->show();
@@ -146,36 +162,54 @@ struct DragScene
     int m_x = 120;
 };
 
-void BM_DragStep(benchmark::State &state)
+// Drag steps in one scene, then in the other, each shown alone while it is timed.
+void TimeDragSteps(benchmark::State &state, DragScene &ours, DragScene &baseline, double bar)
 {
     constexpr int kSteps = 200;
-    QTemporaryDir dir;
-    DragScene huge(QSize(4000, 3000), dir.filePath("huge.jpg"));
-    DragScene plain(QSize(379, 384), dir.filePath("plain.jpg"));
     RatioTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
-        huge.show();
+        ours.show();
         state.ResumeTiming();
         timer.ours([&] {
             for (int i = 0; i < kSteps; ++i)
-                huge.step();
+                ours.step();
         });
         state.PauseTiming();
-        huge.hide();
-        plain.show();
+        ours.hide();
+        baseline.show();
         state.ResumeTiming();
         timer.baseline([&] {
             for (int i = 0; i < kSteps; ++i)
-                plain.step();
+                baseline.step();
         });
         state.PauseTiming();
-        plain.hide();
+        baseline.hide();
         state.ResumeTiming();
     }
-    timer.report(state, 1.5);
+    timer.report(state, bar);
+}
+
+void BM_DragStep(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DragScene huge(QSize(4000, 3000), dir.filePath("huge.jpg"));
+    DragScene plain(QSize(379, 384), dir.filePath("plain.jpg"));
+    TimeDragSteps(state, huge, plain, 1.5);
 }
 BENCHMARK(BM_DragStep)->MinTime(2.0);
+
+// The caption's picture is made once; a drag step only moves it.
+void BM_DragStepWithEffects(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DragScene effects(QSize(4000, 3000), dir.filePath("effects.jpg"));
+    effects.useMemeCaption({true, true, std::nullopt});
+    DragScene plain(QSize(4000, 3000), dir.filePath("plain.jpg"));
+    plain.useMemeCaption({});
+    TimeDragSteps(state, effects, plain, 1.3);
+}
+BENCHMARK(BM_DragStepWithEffects)->MinTime(2.0);
 
 } // namespace
 

@@ -29,6 +29,8 @@ public:
     void setPicture(const ImageData &data, std::optional<DecodedPicture> decoded);
     const ImageData &picture() const { return m_data; }
     bool hasDecodedPicture() const { return !m_frame.image.isNull(); }
+    /** The decoded picture's own size; empty when there is none. */
+    QSize pictureSize() const { return m_pictureSize; }
 
     /** Stretched to the whole canvas, or at natural size from the top-left corner. */
     void setStretched(bool stretched);
@@ -49,6 +51,7 @@ private:
     const QImage &scaledFrame(qreal dpr);
 
     ImageData m_data;
+    QSize m_pictureSize;
     PictureFrame m_frame; // the frame shown; null when there is no picture
     int m_frameIndex = 0;
     std::unique_ptr<AnimationFrames> m_animation; // the frames after it, for animations

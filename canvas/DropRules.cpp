@@ -30,4 +30,17 @@ QStringList LocalFilePaths(const QList<QUrl> &urls)
     return paths;
 }
 
+QStringList OfferedPictureFormats(const QStringList &mimeTypes)
+{
+    QStringList formats;
+    const QString png = QStringLiteral("image/png");
+    if (mimeTypes.contains(png))
+        formats.append(png);
+    for (const QString &type : mimeTypes) {
+        if (type.startsWith(QLatin1String("image/")) && !formats.contains(type))
+            formats.append(type);
+    }
+    return formats;
+}
+
 } // namespace mimora

@@ -17,4 +17,12 @@ Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers
 /** The local file paths among urls, in their order; web links and the like are left out. */
 QStringList LocalFilePaths(const QList<QUrl> &urls);
 
+/**
+ * The picture data formats among the MIME types a clipboard offers, in the order they
+ * are tried: "image/png" first (lossless and the most widely offered), then the other
+ * "image/..." types in their offered order. The bytes are recognised by their signature
+ * later, never by the type's name.
+ */
+QStringList OfferedPictureFormats(const QStringList &mimeTypes);
+
 } // namespace mimora

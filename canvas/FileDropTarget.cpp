@@ -10,9 +10,12 @@ namespace mimora {
 
 namespace {
 
-bool CarriesLocalFiles(const QMimeData *data)
+// A drag with a source started in this program: the picture dragged out of the canvas
+// would otherwise land back on it.
+bool CarriesForeignFiles(const QDropEvent *drop)
 {
-    return data && data->hasUrls() && !LocalFilePaths(data->urls()).isEmpty();
+    const QMimeData *data = drop->mimeData();
+    return !drop->source() && data && data->hasUrls() && !LocalFilePaths(data->urls()).isEmpty();
 }
 
 } // namespace
@@ -38,7 +41,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         const Qt::DropAction action =
-            CarriesLocalFiles(drag->mimeData())
+            CarriesForeignFiles(drag)
                 ? ProposedDropAction(drag->possibleActions(), drag->modifiers())
                 : Qt::IgnoreAction;
         drag->setDropAction(action);
@@ -51,7 +54,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         const Qt::DropAction action =
-            CarriesLocalFiles(drop->mimeData())
+            CarriesForeignFiles(drop)
                 ? ProposedDropAction(drop->possibleActions(), drop->modifiers())
                 : Qt::IgnoreAction;
         if (action == Qt::IgnoreAction) {

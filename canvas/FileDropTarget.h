@@ -9,8 +9,9 @@ class QWidget;
 namespace mimora {
 
 /**
- * Accepts files dropped onto one widget: only drags that carry local files;
- * text, HTML and web links are refused while they are dragged. The drop is
+ * Accepts files dropped onto one widget: only drags from other programs that carry
+ * local files; text, HTML, web links and this program's own drags are refused
+ * while they are dragged. The drop is
  * answered as a copy (or not at all), so the source never moves or deletes a file.
  */
 class FileDropTarget : public QObject

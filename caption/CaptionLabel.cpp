@@ -1,9 +1,12 @@
 #include "caption/CaptionLabel.h"
 
+#include "caption/CaptionRenderer.h"
 #include "caption/Colorref.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace mimora {
 
@@ -18,6 +21,7 @@ CaptionLabel::CaptionLabel(QWidget *parent) : ClampedWidget(parent)
 void CaptionLabel::setText(const QString &text)
 {
     m_text = text;
+    dropRendered();
     update();
 }
 
@@ -25,13 +29,33 @@ void CaptionLabel::setLogFont(const LogFont &font)
 {
     m_logFont = font;
     m_screenFont = ScreenFont(font);
+    dropRendered();
     update();
 }
 
 void CaptionLabel::setColour(std::uint32_t colorref)
 {
     m_colour = colorref;
+    dropRendered();
     update();
+}
+
+void CaptionLabel::setEffects(const CaptionEffects &effects)
+{
+    m_effects = effects;
+    dropRendered();
+    update();
+}
+
+void CaptionLabel::dropRendered()
+{
+    m_rendered = QImage();
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent *event)
+{
+    dropRendered();
+    ClampedWidget::resizeEvent(event);
 }
 
 void CaptionLabel::paintEvent(QPaintEvent *)
@@ -39,10 +63,25 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     if (m_text.isEmpty())
         return;
     QPainter painter(this);
+    if (m_effects.any()) {
+        paintWithEffects(painter);
+        return;
+    }
     painter.setFont(m_screenFont);
     painter.setPen(ColorrefToQColor(m_colour));
     // A word wider than the box stays whole and centred, so it is cut at both sides.
     painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+}
+
+void CaptionLabel::paintWithEffects(QPainter &painter)
+{
+    // Device pixels per caption pixel: the screen's ratio, or 1 when the capture renders us.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::hypot(device.m11(), device.m12());
+    if (m_rendered.isNull() || m_rendered.devicePixelRatio() != scale)
+        m_rendered =
+            RenderCaption({m_text, m_screenFont, m_colour, m_effects}, size(), scale, this);
+    painter.drawImage(QPointF(0, 0), m_rendered);
 }
 
 void CaptionLabel::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "canvas/ClampedWidget.h"
+#include "caption/CaptionEffects.h"
 #include "caption/LogFont.h"
+
+#include <QImage>
 
 #include <cstdint>
 
@@ -28,6 +31,9 @@ public:
     std::uint32_t colour() const { return m_colour; }
     void setColour(std::uint32_t colorref);
 
+    const CaptionEffects &effects() const { return m_effects; }
+    void setEffects(const CaptionEffects &effects);
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
@@ -35,12 +41,20 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void paintWithEffects(QPainter &painter);
+    void dropRendered();
+
     QString m_text;
     LogFont m_logFont;
     QFont m_screenFont;
     std::uint32_t m_colour = 0;
+    CaptionEffects m_effects;
+    // The caption with its effects, kept until something it shows changes: a move only
+    // moves these pixels.
+    QImage m_rendered;
 };
 
 } // namespace mimora

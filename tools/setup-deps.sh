@@ -4,11 +4,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
+    libgl-dev
     libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libbenchmark-dev
     fonts-noto-cjk fonts-dejavu-extra librsvg2-bin
     time xvfb xauth xdotool xclip imagemagick dbus appstream desktop-file-utils file
-    python3 python3-pytest python3-pil
+    python3 python3-pytest python3-pil python3-dbus python3-gi
     debootstrap
 )
 

@@ -33,4 +33,21 @@ inline std::optional<DecodedPicture> StillPicture(QImage image)
     return picture;
 }
 
+/**
+ * A picture of `frames`' first frame, decoded now; when there are more, `frames` goes with it
+ * to decode them as they play. nullopt when the first frame does not decode.
+ */
+inline std::optional<DecodedPicture> AnimatedPicture(std::unique_ptr<AnimationFrames> frames)
+{
+    std::optional<PictureFrame> first = frames->next();
+    if (!first)
+        return std::nullopt;
+    DecodedPicture picture;
+    picture.size = first->image.size();
+    picture.first = std::move(*first);
+    if (frames->frameCount() > 1)
+        picture.animation = std::move(frames);
+    return picture;
+}
+
 } // namespace mimora

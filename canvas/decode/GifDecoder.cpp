@@ -34,16 +34,8 @@ std::optional<DecodedPicture> GifDecoder::decode(const QByteArray &data,
         return walk->next(true);
     };
 
-    auto animation = std::make_unique<AnimationFrames>(data, "gif", frames, limits, frameIsWhole);
-    std::optional<PictureFrame> first = animation->next();
-    if (!first)
-        return std::nullopt;
-    DecodedPicture picture;
-    picture.size = first->image.size();
-    picture.first = std::move(*first);
-    if (animation->frameCount() > 1)
-        picture.animation = std::move(animation);
-    return picture;
+    return AnimatedPicture(
+        std::make_unique<AnimationFrames>(data, "gif", frames, limits, frameIsWhole));
 }
 
 } // namespace mimora

@@ -7,6 +7,7 @@
 #include "canvas/decode/PcxDecoder.h"
 #include "canvas/decode/PictureFormat.h"
 #include "canvas/decode/PngDecoder.h"
+#include "canvas/decode/WebpDecoder.h"
 
 namespace mimora {
 
@@ -21,6 +22,7 @@ const FormatDecoder *DecoderFor(PictureFormat format)
     static const GifDecoder gif;
     static const IconDecoder icon;
     static const PcxDecoder pcx;
+    static const WebpDecoder webp;
     switch (format) {
     case PictureFormat::Jpeg:
         return &jpeg;
@@ -36,6 +38,8 @@ const FormatDecoder *DecoderFor(PictureFormat format)
     case PictureFormat::Pcx256:
     case PictureFormat::PcxMono:
         return &pcx;
+    case PictureFormat::Webp:
+        return &webp;
     case PictureFormat::None:
         break;
     }

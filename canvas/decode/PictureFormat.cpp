@@ -32,7 +32,17 @@ PictureFormat RecognisePicture(const QByteArray &data)
         if (byte(3) == 0x01)
             return PictureFormat::PcxMono;
     }
+    if (data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP")
+        return PictureFormat::Webp;
     return PictureFormat::None;
+}
+
+QStringList PictureNamePatterns()
+{
+    return {QStringLiteral("*.png"), QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"),
+            QStringLiteral("*.jpe"), QStringLiteral("*.jfif"), QStringLiteral("*.gif"),
+            QStringLiteral("*.bmp"), QStringLiteral("*.dib"),  QStringLiteral("*.ico"),
+            QStringLiteral("*.cur"), QStringLiteral("*.pcx"),  QStringLiteral("*.webp")};
 }
 
 } // namespace mimora

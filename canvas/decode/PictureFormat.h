@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace mimora {
 
@@ -15,15 +16,22 @@ enum class PictureFormat
     Icon,
     Cursor,
     Pcx256,
-    PcxMono
+    PcxMono,
+    Webp
 };
 
 /**
  * Recognises a picture by its first bytes, never by a file name.
  *
  * The signatures are tried in a fixed order (JPEG, BMP, PNG, GIF, icon, cursor, PCX 256 colours,
- * PCX black and white); data of 5 bytes or fewer is never a picture.
+ * PCX black and white, WebP); data of 5 bytes or fewer is never a picture.
  */
 PictureFormat RecognisePicture(const QByteArray &data);
+
+/**
+ * File name patterns of the readable formats ("*.png", ...), for a file dialog's filter. The
+ * content still decides: a file is recognised by its first bytes, whatever its name.
+ */
+QStringList PictureNamePatterns();
 
 } // namespace mimora

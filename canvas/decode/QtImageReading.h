@@ -27,8 +27,8 @@ QImage ReadQtFrame(QImageReader &reader, const DecodeLimits &limits);
 int FrameDelay(int storedMs);
 
 /**
- * The one picture of `data` through Qt's handler for `format` ("jpeg", "bmp", "ico"). The
- * caller has already checked the header's size against `limits`.
+ * The one picture of `data` through Qt's handler for `format` ("jpeg", "bmp", "ico", a still
+ * "webp"). The caller has already checked the header's size against `limits`.
  */
 std::optional<DecodedPicture> ReadWithQt(const QByteArray &data, const char *format,
                                          const DecodeLimits &limits);

@@ -86,12 +86,18 @@ void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存到桌面"));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(257, 257));
 
-    SavePicture(c());
-    SavePicture(c()); // within the same second: a second file, not a replaced one
+    SavePicture(c(), m_globals.lastSavedFile);
+    const QString first = m_globals.lastSavedFile;
+    SavePicture(c(), m_globals.lastSavedFile); // the same second: a second file, not a replaced one
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
     const QStringList files = saved();
     QCOMPARE(files.size(), 2);
+    // The tooltip names the file just written, in full.
+    QVERIFY(m_globals.lastSavedFile != first);
+    QVERIFY(QFileInfo(m_globals.lastSavedFile).isAbsolute());
+    QVERIFY(QFile::exists(m_globals.lastSavedFile));
+    QCOMPARE(c().saveButton->toolTip(), m_globals.lastSavedFile);
     for (const QString &name : files) {
         QVERIFY(name.endsWith(QStringLiteral(".jpg")));
         QImage image(m_home->filePath(QStringLiteral("Desktop/") + name));
@@ -106,7 +112,7 @@ void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
 void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
 {
     c().canvas->setWidth(0);
-    const QByteArray said = StandardError([this] { SavePicture(c()); });
+    const QByteArray said = StandardError([this] { SavePicture(c(), m_globals.lastSavedFile); });
     CopyPicture(c());
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存失败!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制失败!!"));
@@ -115,6 +121,8 @@ void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
     const QString desktop = m_home->filePath(QStringLiteral("Desktop"));
     QCOMPARE(QString::fromUtf8(said),
              QStringLiteral("mimora: 保存失败: ") + desktop + QStringLiteral(": empty picture\n"));
+    QVERIFY(m_globals.lastSavedFile.isEmpty());
+    QVERIFY(c().saveButton->toolTip().isEmpty());
 }
 
 void ExportHandlersTest::shortcutsActLikeTheButtonsAndLeaveTheEditKeys()

@@ -3,6 +3,7 @@
 #include "caption/ColourPalette.h"
 #include "caption/ColourPalettePopup.h"
 #include "caption/ColourPicker.h"
+#include "tests/WhenOpens.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -25,20 +26,6 @@ int IndexOf(const char *name)
             return i;
     }
     return -1;
-}
-
-void WhenColourDialogOpens(std::function<void(QColorDialog *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
 }
 
 } // namespace
@@ -265,7 +252,7 @@ void ColourPickerTest::otherColours()
     m_picker->setColour(0x0000FF);
     QSignalSpy chosen(m_picker, &ColourPicker::colourChosen);
     QColor offered;
-    WhenColourDialogOpens([&offered, accept](QColorDialog *dialog) {
+    WhenModalOpens<QColorDialog>([&offered, accept](QColorDialog *dialog) {
         offered = dialog->currentColor();
         dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
         if (accept)

@@ -1,6 +1,7 @@
 // The hidden font chooser: what the dialog starts from, what an accepted font becomes, cancel.
 #include "caption/FontChooser.h"
 #include "caption/LogFont.h"
+#include "tests/WhenOpens.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -11,21 +12,6 @@
 using namespace mimora;
 
 namespace {
-
-// Runs action on the font dialog once it is the modal window, from inside its event loop.
-void WhenFontDialogOpens(std::function<void(QFontDialog *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
-}
 
 struct Properties
 {
@@ -50,7 +36,7 @@ bool operator==(const Properties &a, const Properties &b)
 QFont ShownByDialog(FontChooser &chooser)
 {
     QFont shown;
-    WhenFontDialogOpens([&shown](QFontDialog *dialog) {
+    WhenModalOpens<QFontDialog>([&shown](QFontDialog *dialog) {
         shown = dialog->currentFont();
         dialog->reject();
     });
@@ -162,7 +148,7 @@ void FontChooserTest::chosenFontBecomesProperties()
 void FontChooserTest::acceptThroughTheDialog()
 {
     FontChooser chooser;
-    WhenFontDialogOpens([](QFontDialog *dialog) {
+    WhenModalOpens<QFontDialog>([](QFontDialog *dialog) {
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPointSize(20);
         font.setItalic(true);
@@ -183,7 +169,7 @@ void FontChooserTest::cancelChangesNothing()
     chooser.setFaceName(QStringLiteral("Noto Serif CJK SC"));
     chooser.setColour(0x0000FF);
     const Properties before = Read(chooser);
-    WhenFontDialogOpens([](QFontDialog *dialog) {
+    WhenModalOpens<QFontDialog>([](QFontDialog *dialog) {
         dialog->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK SC"), 30));
         dialog->reject();
     });

@@ -1,4 +1,5 @@
 // Stored fonts on screen: the font-creation mapping to QFont and the CJK face fallbacks.
+#include "StoredFont.h"
 #include "caption/Gbk.h"
 #include "caption/LogFont.h"
 
@@ -11,19 +12,6 @@
 using namespace mimora;
 
 Q_DECLARE_METATYPE(mimora::LogFont)
-
-namespace {
-
-LogFont Stored(const char *face, std::int32_t height, std::int32_t weight)
-{
-    LogFont font;
-    font.faceName = ToGbk(QString::fromUtf8(face));
-    font.height = height;
-    font.weight = weight;
-    return font;
-}
-
-} // namespace
 
 class ScreenFontTest : public QObject
 {
@@ -39,7 +27,7 @@ private slots:
 
 void ScreenFontTest::mapping()
 {
-    LogFont stored = Stored("Noto Sans CJK SC", -16, 0);
+    LogFont stored = StoredFont("Noto Sans CJK SC", -16, 0);
     QFont font = ScreenFont(stored);
     QCOMPARE(font.family(), QStringLiteral("Noto Sans CJK SC"));
     QCOMPARE(font.weight(), QFont::Normal); // 0 is normal
@@ -66,16 +54,16 @@ void ScreenFontTest::mapping()
 
 void ScreenFontTest::heights()
 {
-    QCOMPARE(ScreenFont(Stored("Noto Sans CJK SC", -16, 0)).pixelSize(), 16);
+    QCOMPARE(ScreenFont(StoredFont("Noto Sans CJK SC", -16, 0)).pixelSize(), 16);
 
     // 0: the default size, whatever unit the application font is in.
     const QFont app = QGuiApplication::font();
-    const QFont zero = ScreenFont(Stored("Noto Sans CJK SC", 0, 0));
+    const QFont zero = ScreenFont(StoredFont("Noto Sans CJK SC", 0, 0));
     QCOMPARE(zero.pixelSize(), app.pixelSize());
     QCOMPARE(zero.pointSizeF(), app.pointSizeF());
 
     // Positive: the cell (ascent + descent) is that high, so the characters are smaller.
-    const QFont cell = ScreenFont(Stored("Noto Sans CJK SC", 40, 0));
+    const QFont cell = ScreenFont(StoredFont("Noto Sans CJK SC", 40, 0));
     QVERIFY2(qAbs(QFontMetricsF(cell).height() - 40) <= 1.5,
              qPrintable(QString::number(QFontMetricsF(cell).height())));
     QVERIFY(cell.pixelSize() < 40);
@@ -83,7 +71,7 @@ void ScreenFontTest::heights()
 
 void ScreenFontTest::widthStretches()
 {
-    LogFont stored = Stored("Noto Sans CJK SC", -20, 0);
+    LogFont stored = StoredFont("Noto Sans CJK SC", -20, 0);
     const qreal natural = QFontMetricsF(ScreenFont(stored)).averageCharWidth();
     stored.width = qRound(natural * 2);
     const qreal stretched = QFontMetricsF(ScreenFont(stored)).averageCharWidth();

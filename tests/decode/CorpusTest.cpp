@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -81,6 +83,10 @@ void CorpusTest::pixelLimitFromHeader_data()
     QTest::newRow("cur") << "cur/gen-hippopotamus-32bpp.cur";
     QTest::newRow("pcx 8-bit") << "pcx/gen-hippopotamus-8bit.pcx";
     QTest::newRow("pcx 1-bit") << "pcx/gen-pjw-1bit.pcx";
+    QTest::newRow("webp lossy") << "webp/gen-bricks-lossy.webp";
+    QTest::newRow("webp lossless") << "webp/gen-basn6a08-lossless.webp";
+    QTest::newRow("webp extended") << "webp/gen-basn6a08-lossy-alpha.webp";
+    QTest::newRow("webp animated") << "webp/gen-rgb-animated.webp";
 }
 
 // The same file decodes with a limit of exactly its pixel count and is refused one pixel below:
@@ -101,12 +107,13 @@ void CorpusTest::pixelLimitFromHeader()
 void CorpusTest::bombsRefusedQuickly_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *f : {"bad/gen-jpeg-huge-dims.jpeg", "bad/gen-png-huge-dims.png",
-                          "bad/gen-pcx-huge-dims.pcx", "bad/gen-gif-huge-canvas.gif",
-                          "bad/gen-bmp-rle8-huge-height.bmp", "bad/bmpsuite-b-reallybig.bmp",
-                          "bad/gen-ico-size-huge.ico", "bad/gen-ico-count-65535.ico",
-                          "bad/libpng-huge_tEXt_chunk.png", "bad/libpng-huge_zTXt_chunk.png",
-                          "bad/libpng-huge_iCCP_chunk.png", "bad/libpng-huge_IDAT.png"})
+    for (const char *f :
+         {"bad/gen-jpeg-huge-dims.jpeg", "bad/gen-png-huge-dims.png", "bad/gen-pcx-huge-dims.pcx",
+          "bad/gen-gif-huge-canvas.gif", "bad/gen-bmp-rle8-huge-height.bmp",
+          "bad/bmpsuite-b-reallybig.bmp", "bad/gen-ico-size-huge.ico",
+          "bad/gen-ico-count-65535.ico", "bad/libpng-huge_tEXt_chunk.png",
+          "bad/libpng-huge_zTXt_chunk.png", "bad/libpng-huge_iCCP_chunk.png",
+          "bad/libpng-huge_IDAT.png", "bad/gen-webp-huge-canvas.webp"})
         QTest::newRow(f) << QString::fromLatin1(f);
 }
 
@@ -121,6 +128,30 @@ void CorpusTest::bombsRefusedQuickly()
     timer.start();
     QVERIFY(!DecodePicture(data));
     QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+// File managers offer "Open With Mimora" by the desktop entry's MIME types: every kind of file
+// the decoders read must be among them, or such a file is never offered.
+void CorpusTest::desktopEntryOffersEveryReadableType()
+{
+    QFile entry(TestDataDir() +
+                QStringLiteral("/../../../packaging/io.github.mimora.Mimora.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QStringList offered;
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith("MimeType="))
+            offered = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    QVERIFY(offered.contains(QStringLiteral("image/webp")));
+
+    const QMimeDatabase types;
+    for (const ManifestRow &row : ReadManifest()) {
+        const QByteArray data = ReadTestFile(row.file);
+        if (row.validity != QLatin1String("valid") || !DecodePicture(data))
+            continue;
+        const QMimeType type = types.mimeTypeForFileNameAndData(row.file, data);
+        QVERIFY2(offered.contains(type.name()), qPrintable(row.file + " is " + type.name()));
+    }
 }
 
 } // namespace mimora

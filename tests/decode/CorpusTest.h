@@ -17,6 +17,7 @@ private slots:
     void pixelLimitFromHeader();
     void bombsRefusedQuickly_data();
     void bombsRefusedQuickly();
+    void desktopEntryOffersEveryReadableType();
 };
 
 } // namespace mimora

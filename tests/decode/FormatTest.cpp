@@ -86,6 +86,11 @@ void FormatTest::recognition_data()
     QTest::newRow("pcx 256, raw") << Bytes({0x0A, 5, 0, 8}) + pad << PictureFormat::None;
     QTest::newRow("pcx mono, v3") << Bytes({0x0A, 3, 1, 1}) + pad << PictureFormat::PcxMono;
     QTest::newRow("pcx 4-bit") << Bytes({0x0A, 5, 1, 4}) + pad << PictureFormat::None;
+    QTest::newRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << PictureFormat::Webp;
+    QTest::newRow("riff, not webp")
+        << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) << PictureFormat::None;
+    QTest::newRow("webp cut at 11 bytes")
+        << QByteArray("RIFF\0\0\0\0WEB", 11) << PictureFormat::None;
     QTest::newRow("6 bytes is enough") << QByteArray("BM\0\0\0\0", 6) << PictureFormat::Bmp;
     QTest::newRow("5 bytes never") << QByteArray("GIF89") << PictureFormat::None;
     QTest::newRow("5 bytes of jpeg") << Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0}) << PictureFormat::None;
@@ -229,6 +234,30 @@ void FormatTest::gifDelays()
     const std::optional<DecodedPicture> still =
         DecodePicture(ReadTestFile(QStringLiteral("gif/pillow-hopper.gif")));
     QVERIFY(still && !still->isAnimated());
+}
+
+void FormatTest::webpAnimation()
+{
+    // Three whole-canvas frames, red, green and blue, stored with 100, 200 and 300 ms.
+    std::optional<DecodedPicture> picture =
+        DecodePicture(ReadTestFile(QStringLiteral("webp/gen-rgb-animated.webp")));
+    QVERIFY(picture && picture->isAnimated());
+    QList<int> delays;
+    QList<QRgb> colours;
+    for (const PictureFrame &f : PlayAllFrames(*picture)) {
+        delays << f.delayMs;
+        colours << (f.image.pixel(40, 30) & 0xFFFFFF);
+    }
+    QCOMPARE(delays, (QList<int>{100, 200, 300}));
+    QCOMPARE(colours, (QList<QRgb>{0xFF0000, 0x00FF00, 0x0000FF}));
+
+    // The same frame bound as GIF.
+    DecodeLimits limits;
+    limits.maxFrames = 2;
+    const std::optional<DecodedPicture> bounded =
+        DecodePicture(ReadTestFile(QStringLiteral("webp/gen-rgb-animated.webp")), limits);
+    QVERIFY(bounded);
+    QCOMPARE(bounded->frameCount(), 2);
 }
 
 void FormatTest::gifFramesComposedOnScreen()

@@ -23,6 +23,7 @@ private slots:
     void gifDelays();
     void gifFramesComposedOnScreen();
     void animationDecodedAsItPlays();
+    void webpAnimation();
 };
 
 } // namespace mimora

@@ -1,7 +1,8 @@
 """Fixtures for the end-to-end tests: a private X server and the program on it.
 
     /usr/bin/python3 -m pytest tests/e2e --binary build/dev/mimora \\
-        --drag-source build/dev/tests/e2e/tools/e2e_drag_source
+        --drag-source build/dev/tests/e2e/tools/e2e_drag_source \\
+        --drop-target build/dev/tests/e2e/tools/e2e_drop_target
 Each test's screenshots and logs go to its own folder under --artifacts (default: pytest's
 temporary folder).
 """
@@ -19,6 +20,8 @@ def pytest_addoption(parser):
     parser.addoption("--binary", required=True, help="the mimora program to drive")
     parser.addoption("--drag-source", default=None,
                      help="the test drag source (default: tests/e2e/tools/ beside --binary)")
+    parser.addoption("--drop-target", default=None,
+                     help="the test drop target (default: tests/e2e/tools/ beside --binary)")
     parser.addoption("--artifacts", default=None,
                      help="folder for each test's screenshots and logs")
 
@@ -47,6 +50,14 @@ def drag_source(request, binary):
     given = request.config.getoption("--drag-source")
     path = Path(given).resolve() if given else binary.parent / "tests/e2e/tools/e2e_drag_source"
     assert path.is_file(), f"no drag source at {path}"
+    return path
+
+
+@pytest.fixture
+def drop_target(request, binary):
+    given = request.config.getoption("--drop-target")
+    path = Path(given).resolve() if given else binary.parent / "tests/e2e/tools/e2e_drop_target"
+    assert path.is_file(), f"no drop target at {path}"
     return path
 
 

@@ -119,16 +119,17 @@ class Window:
 
 
 class Mimora(Window):
-    """The program on its own display, with a private home whose desktop folder starts empty."""
+    """The program on its own display, with a private home whose desktop folder starts empty;
+    no session bus unless bus gives one's address."""
 
-    def __init__(self, x11, binary, folder, args=()):
+    def __init__(self, x11, binary, folder, args=(), bus="disabled:"):
         self.folder = Path(folder)
         self.home = self.folder / "home"
         (self.home / "Desktop").mkdir(parents=True, exist_ok=True)
         runtime = self.folder / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
         env = dict(x11.env, HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime),
-                   DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+                   DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="xcb")
         for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
             env.pop(name, None)
         self.log_path = self.folder / "mimora.log"

@@ -1,0 +1,64 @@
+#include "app/CanvasMenu.h"
+
+#include "app/CanvasHandlers.h"
+#include "app/Controls.h"
+#include "app/PictureInput.h"
+#include "app/ProgramGlobals.h"
+#include "canvas/CanvasView.h"
+#include "canvas/DropRules.h"
+#include "export/ShowInFileManager.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
+namespace mimora {
+
+namespace {
+
+bool ClipboardOffersSomething()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+    return offer && ((offer->hasUrls() && !LocalFilePaths(offer->urls()).isEmpty()) ||
+                     !OfferedPictureFormats(offer->formats()).isEmpty() || offer->hasImage());
+}
+
+// The key is only shown: the window's own shortcut does the work, and a second binding of
+// the same key would make both ambiguous.
+void ShowKey(QAction *action, const QKeySequence &keys)
+{
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+}
+
+} // namespace
+
+QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    ShowKey(menu->addAction(QStringLiteral("打开图片..."), menu, [c] { OpenPicture(c); }),
+            QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *paste = menu->addAction(QStringLiteral("粘贴图片"), menu, [c] { PastePicture(c); });
+    ShowKey(paste, QKeySequence(Qt::CTRL | Qt::Key_V));
+    paste->setEnabled(ClipboardOffersSomething());
+    QAction *fit = menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitCanvas(c); });
+    fit->setEnabled(c.canvas->hasDecodedPicture());
+    menu->addSeparator();
+    const QString saved = globals.lastSavedFile;
+    QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
+                                      [saved] { ShowInFileManager(saved); });
+    folder->setEnabled(!saved.isEmpty());
+    return menu;
+}
+
+void PopUpCanvasMenu(const Controls &c, const ProgramGlobals &globals, const QPoint &globalPos)
+{
+    QMenu *menu = BuildCanvasMenu(c, globals, c.window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+} // namespace mimora

@@ -1,0 +1,112 @@
+#include "caption/CaptionRenderer.h"
+
+#include "caption/AlphaBlur.h"
+#include "caption/CaptionLayout.h"
+#include "caption/Colorref.h"
+
+#include <QFontInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace mimora {
+
+namespace {
+
+QImage Transparent(QSize pixels, QImage::Format format, qreal scale)
+{
+    QImage image(pixels, format);
+    if (image.isNull())
+        return image;
+    image.fill(0);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QPen OutlinePen(int width)
+{
+    // Twice the reach: the inner half lies under the fill.
+    return QPen(Qt::black, 2.0 * width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// What paint covers, as an alpha mask of the box grown by margin on every side.
+template <typename Paint> QImage Coverage(QSize box, int margin, qreal scale, Paint paint)
+{
+    const QSize grown = box + QSize(2 * margin, 2 * margin);
+    QImage mask = Transparent(QSize(qCeil(grown.width() * scale), qCeil(grown.height() * scale)),
+                              QImage::Format_Alpha8, scale);
+    if (mask.isNull())
+        return mask;
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(margin, margin);
+    paint(p);
+    return mask;
+}
+
+// Adds path to a mask made by Coverage.
+void FillInto(QImage &mask, const QPainterPath &path, int margin)
+{
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(margin, margin);
+    p.fillPath(path, Qt::black);
+}
+
+// The mask in one colour.
+QImage Tinted(const QImage &mask, const QColor &colour)
+{
+    QImage layer = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&layer);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(), layer.deviceIndependentSize()), colour);
+    return layer;
+}
+
+} // namespace
+
+QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevice *device)
+{
+    const QSize pixels(qCeil(box.width() * scale), qCeil(box.height() * scale));
+    QImage image = Transparent(pixels, QImage::Format_ARGB32_Premultiplied, scale);
+    if (image.isNull() || look.text.isEmpty())
+        return image;
+
+    const CaptionLayout layout(look.text, look.font, box.width(), device);
+    const QPainterPath glyphs = layout.outlines();
+    const int pixelSize = QFontInfo(QFont(look.font, device)).pixelSize();
+    const bool outline = look.effects.outline;
+    const bool shadow = look.effects.shadow;
+    const int offset = ShadowOffset(pixelSize);
+    const int blur = ShadowBlurRadius(pixelSize);
+    // The shadow's mask reaches past the box, so that glyphs cut at the box's left and top
+    // still cast their shadow into it.
+    const int margin = shadow ? offset + 3 * blur : 0;
+
+    // The stroke is the costly part: rasterised once, for the outline and the shadow both.
+    QImage stroke;
+    if (outline)
+        stroke = Coverage(box, margin, scale, [&](QPainter &p) {
+            p.strokePath(glyphs, OutlinePen(OutlineWidth(pixelSize)));
+        });
+
+    QPainter painter(&image);
+    if (shadow) {
+        // The silhouette: the glyphs, with the outline around them when it is on.
+        QImage silhouette = outline ? stroke : Coverage(box, margin, scale, [](QPainter &) {});
+        FillInto(silhouette, glyphs, margin);
+        BlurAlpha(silhouette, qRound(blur * scale));
+        painter.setOpacity(kShadowAlpha / 255.0);
+        painter.drawImage(QPointF(offset - margin, offset - margin), silhouette);
+        painter.setOpacity(1);
+    }
+    if (outline)
+        painter.drawImage(
+            QPointF(-margin, -margin),
+            Tinted(stroke, ColorrefToQColor(OutlineColour(look.effects, look.colour))));
+    painter.setPen(ColorrefToQColor(look.colour));
+    layout.draw(painter);
+    return image;
+}
+
+} // namespace mimora

@@ -1,0 +1,11 @@
+#include "FuzzSupport.h"
+#include "canvas/decode/WebpDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The decoder alone, without recognition in front: it must refuse anything by itself.
+    std::optional<mimora::DecodedPicture> picture =
+        mimora::WebpDecoder().decode(mimora::FuzzInput(data, size), mimora::FuzzLimits());
+    mimora::PlayOnce(picture);
+    return 0;
+}

@@ -1,0 +1,166 @@
+// The canvas's context menu: fit, paste and the saved file's folder, through the real window.
+#include "app/CanvasHandlers.h"
+#include "app/CanvasMenu.h"
+#include "app/ExportHandlers.h"
+#include "app/MainWindow.h"
+#include "app/PictureInput.h"
+#include "app/ProgramGlobals.h"
+#include "canvas/CanvasView.h"
+#include "canvas/Zoom.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mimora;
+
+/** Receives the URLs the program asks the desktop to open. */
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class CanvasMenuTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QDir(m_home->path()).mkpath(QStringLiteral("Desktop"));
+        qputenv("HOME", QFile::encodeName(m_home->path()));
+        CreateGlobals(m_globals);
+        m_window = std::make_unique<MainWindow>(m_globals);
+        m_window->InitMainWindow();
+        m_menu.reset(BuildCanvasMenu(c(), m_globals, nullptr));
+    }
+    void cleanup()
+    {
+        m_menu.reset();
+        m_window.reset();
+    }
+
+    void fittedSize_data();
+    void fittedSize();
+    void fitFillsTheFieldAndZoomGoesOnFromThere();
+    void entriesAreOfferedOnlyWhenTheyCanAct();
+    void folderEntryShowsTheLastSavedFile();
+
+private:
+    const Controls &c() const { return m_window->controls(); }
+    QAction *entry(const QString &text) const
+    {
+        for (QAction *action : m_menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    void rebuildMenu() { m_menu.reset(BuildCanvasMenu(c(), m_globals, nullptr)); }
+    std::unique_ptr<QTemporaryDir> m_home;
+    ProgramGlobals m_globals;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QMenu> m_menu;
+};
+
+void CanvasMenuTest::fittedSize_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("field");
+    QTest::addColumn<QSize>("fitted");
+    const QSize field(379, 384);
+    QTest::newRow("landscape photo") << QSize(4000, 3000) << field << QSize(379, 284);
+    QTest::newRow("portrait photo") << QSize(3000, 4000) << field << QSize(288, 384);
+    QTest::newRow("square") << QSize(234, 234) << field << QSize(379, 379);
+    QTest::newRow("the field itself") << field << field << field;
+    QTest::newRow("small grows") << QSize(20, 10) << field << QSize(379, 190); // 189.5 rounds up
+    QTest::newRow("hair-thin tall") << QSize(1, 100000) << field << QSize(1, 384);
+    QTest::newRow("hair-thin wide") << QSize(100000, 1) << field << QSize(379, 1);
+    QTest::newRow("largest canvas")
+        << QSize(32627, 32627) << QSize(32627, 32626) << QSize(32626, 32626);
+    QTest::newRow("no picture") << QSize() << field << QSize();
+    QTest::newRow("no field") << QSize(10, 10) << QSize(0, 384) << QSize();
+}
+
+void CanvasMenuTest::fittedSize()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, field);
+    QFETCH(QSize, fitted);
+    QCOMPARE(FittedSize(picture, field), fitted);
+}
+
+void CanvasMenuTest::fitFillsTheFieldAndZoomGoesOnFromThere()
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::darkYellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 50);
+    QVERIFY(LoadPhotoData(c(), bytes));
+    QCOMPARE(c().canvas->size(), QSize(4000, 3000));
+
+    c().canvas->move(40, 60); // wherever it was, fit brings it home
+    rebuildMenu();
+    entry(QStringLiteral("适合窗口"))->trigger();
+    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 379, 284));
+    QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：379"));
+    QCOMPARE(c().heightReadout->text(), QStringLiteral("图片高度：284"));
+
+    ZoomCanvas(c(), kZoomInFactor);
+    QCOMPARE(c().canvas->size(), QSize(416, 312));
+}
+
+void CanvasMenuTest::entriesAreOfferedOnlyWhenTheyCanAct()
+{
+    QGuiApplication::clipboard()->clear();
+    rebuildMenu();
+    QVERIFY(entry(QStringLiteral("打开图片..."))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("粘贴图片"))->isEnabled());
+    QVERIFY(entry(QStringLiteral("适合窗口"))->isEnabled()); // template 0 is a picture
+    QVERIFY(!entry(QStringLiteral("打开所在文件夹"))->isEnabled());
+    QCOMPARE(entry(QStringLiteral("粘贴图片"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("只有文字"));
+    rebuildMenu();
+    QVERIFY(!entry(QStringLiteral("粘贴图片"))->isEnabled());
+
+    auto *offer = new QMimeData;
+    offer->setData(QStringLiteral("image/png"), QByteArray("not checked until pasted"));
+    QGuiApplication::clipboard()->setMimeData(offer);
+    c().canvas->setPicture(QByteArray("no picture"));
+    rebuildMenu();
+    QVERIFY(entry(QStringLiteral("粘贴图片"))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("适合窗口"))->isEnabled());
+    entry(QStringLiteral("粘贴图片"))->trigger(); // junk pasted: nothing changes
+    QCOMPARE(c().canvas->size(), QSize(234, 234));
+}
+
+void CanvasMenuTest::folderEntryShowsTheLastSavedFile()
+{
+    // No session bus in tests: the folder itself is opened instead of a selected file.
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    SavePicture(c(), m_globals.lastSavedFile);
+    QVERIFY(!m_globals.lastSavedFile.isEmpty());
+    rebuildMenu();
+    QAction *folder = entry(QStringLiteral("打开所在文件夹"));
+    QVERIFY(folder->isEnabled());
+    folder->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls,
+             QList<QUrl>{QUrl::fromLocalFile(m_home->filePath(QStringLiteral("Desktop")))});
+}
+
+QTEST_MAIN(CanvasMenuTest)
+#include "tst_canvas_menu.moc"

@@ -1,0 +1,54 @@
+"""After a save, "打开所在文件夹" in the canvas's context menu asks the file manager, over the
+session bus, to show the saved file."""
+
+import select
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+from harness import Mimora
+
+pytest.importorskip("dbus")
+pytest.importorskip("gi")
+TOOLS = Path(__file__).resolve().parent / "tools"
+
+
+def read_line(process, timeout=10.0):
+    ready = select.select([process.stdout], [], [], timeout)[0]
+    return process.stdout.readline().strip() if ready else ""
+
+
+@pytest.fixture
+def session_bus(folder):
+    """A private session bus with the stand-in file manager on it; yields (address, manager)."""
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = read_line(daemon)
+    assert address, "dbus-daemon did not start"
+    manager = subprocess.Popen([sys.executable, str(TOOLS / "file_manager.py")],
+                               env={"DBUS_SESSION_BUS_ADDRESS": address}, text=True,
+                               stdout=subprocess.PIPE, stderr=open(folder / "fm.log", "wb"))
+    assert read_line(manager) == "ready", "the file manager did not start"
+    yield address, manager
+    for process in (manager, daemon):
+        process.terminate()
+        process.wait(timeout=10)
+
+
+def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, session_bus):
+    address, manager = session_bus
+    app = Mimora(x11, binary, folder, bus=address)
+    try:
+        app.wait_for_canvas((234, 234))
+        desktop = app.home / "Desktop"
+        app.key("ctrl+s")
+        saved = app.wait_until(lambda: next(desktop.glob("*.jpg"), None), "a saved JPEG")
+
+        app.right_click(150, 100)
+        app.settled_screenshot("menu")
+        app.key("Up", "Return")  # from no choice, Up takes the last entry: 打开所在文件夹
+        assert read_line(manager).split() == ["ShowItems", saved.as_uri()]
+    finally:
+        app.stop()
