@@ -1,8 +1,9 @@
 #include "app/EditBoxes.h"
 
+#include <QMimeData>
 #include <QSignalBlocker>
-#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextOption>
 
 namespace mimora {
 
@@ -24,31 +25,34 @@ TextEditBox::TextEditBox(QWidget *parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        centreAll();
-        emit contentChanged();
-    });
+    // Every line, typed, pasted or written, is centred by the document's default: a line's
+    // own alignment would make Qt turn Enter on an empty line into a format reset, and
+    // re-aligning after each edit would be an edit (and an undo step) of its own.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document()->setDefaultTextOption(option);
+    connect(this, &QTextEdit::textChanged, this, &TextEditBox::contentChanged);
 }
 
 void TextEditBox::setContent(const QString &text)
 {
     const QSignalBlocker silent(this);
     setPlainText(text);
-    centreAll();
 }
 
-void TextEditBox::centreAll()
+bool TextEditBox::canInsertFromMimeData(const QMimeData *source) const
 {
-    // Pasted or newly typed paragraphs start left-aligned; keep every one centred.
-    const QSignalBlocker silent(this);
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().alignment() != Qt::AlignHCenter) {
-            QTextCursor c(b);
-            QTextBlockFormat f = b.blockFormat();
-            f.setAlignment(Qt::AlignHCenter);
-            c.setBlockFormat(f);
-        }
-    }
+    return source && source->hasText();
+}
+
+void TextEditBox::insertFromMimeData(const QMimeData *source)
+{
+    // Qt's own paste dereferences the data of an X clipboard that has no owner and crashes;
+    // only plain text belongs in this box anyway, so only plain text is taken, and nothing
+    // from an empty clipboard.
+    const QString text = source ? source->text() : QString();
+    if (!text.isEmpty())
+        insertPlainText(text);
 }
 
 } // namespace mimora

@@ -38,8 +38,10 @@ public:
 signals:
     void contentChanged();
 
-private:
-    void centreAll();
+protected:
+    /** Plain text only; a paste or drop without text changes nothing. */
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 } // namespace mimora

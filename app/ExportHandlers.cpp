@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace mimora {
 
 void CopyPicture(const Controls &c)
@@ -36,6 +38,8 @@ void SavePicture(const Controls &c, QString &lastSavedFile)
     // Streamed from the widgets strip by strip: a huge canvas never exists whole in memory.
     WidgetStripSource picture(c.canvas, c.caption);
     const SaveResult saved = SaveToFolder(picture, folder, when);
+    if (!saved.ok)
+        std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(saved.error));
     c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
     if (saved.ok) {
         lastSavedFile = saved.filePath;

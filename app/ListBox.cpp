@@ -1,6 +1,7 @@
 #include "app/ListBox.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace mimora {
@@ -9,10 +10,10 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            emit itemChosen();
-    });
+    // The choice is the selection, so it is reported once the selection has moved: a press
+    // moves the current row first, when the old row is still the selected one.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ListBox::reportSelection);
 }
 
 int ListBox::selection() const
@@ -24,6 +25,7 @@ int ListBox::selection() const
 void ListBox::setSelection(int index)
 {
     const QSignalBlocker silent(this);
+    const QScopedValueRollback writing(m_writing, true);
     if (index >= 0 && index < count()) {
         setCurrentRow(index);
     } else {
@@ -35,6 +37,7 @@ void ListBox::setSelection(int index)
 void ListBox::setItems(const QStringList &texts)
 {
     const QSignalBlocker silent(this);
+    const QScopedValueRollback writing(m_writing, true);
     clear();
     // Only the height is ours; a list row spans the list's width whatever the hint says,
     // and measuring every text here would shape them all before the first frame.
@@ -43,14 +46,36 @@ void ListBox::setItems(const QStringList &texts)
         (new QListWidgetItem(text, this))->setSizeHint(size);
 }
 
+void ListBox::reportSelection()
+{
+    if (!m_writing && selection() >= 0)
+        emit itemChosen();
+}
+
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
-    const int before = currentRow();
+    // Only the left button chooses; a right click leaves the selection as it is.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const int before = selection();
     QListWidget::mousePressEvent(event);
-    // Choosing the item that is already selected changes no row but is still a choice.
+    // Choosing the item that is already selected moves no selection but is still a choice.
     const QModelIndex hit = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && hit.isValid() && hit.row() == before)
+    if (hit.isValid() && hit.row() == before && selection() == before)
         emit itemChosen();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
+                                                              const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // One row stays selected: Ctrl+click or Ctrl+Space on it would toggle it off.
+    if (command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return index.isValid() ? QItemSelectionModel::ClearAndSelect
+                               : QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 } // namespace mimora

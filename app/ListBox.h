@@ -6,8 +6,9 @@ namespace mimora {
 
 /**
  * A single-selection list box. itemChosen() is raised when the user selects an
- * item with the mouse or the keyboard, also by clicking the item already
- * selected; setSelection() from code is silent.
+ * item with the left button or the keyboard, after the selection has moved, and
+ * also by clicking the item already selected; setSelection() from code is
+ * silent. Once a row is selected, no user action leaves the list without one.
  */
 class ListBox : public QListWidget
 {
@@ -27,6 +28,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
+private:
+    void reportSelection();
+
+    bool m_writing = false; // a write from code, which raises nothing
 };
 
 } // namespace mimora

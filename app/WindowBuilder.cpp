@@ -2,6 +2,8 @@
 
 #include "app/EditBoxes.h"
 #include "app/ListBox.h"
+#include "app/PlainGroupBoxStyle.h"
+#include "app/StackedLabel.h"
 #include "app/TrackBar.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -33,7 +35,9 @@ QObject *Create(const ControlLayout &layout, QWidget *window)
     case ControlKind::CheckBox:
         return new QCheckBox(text, window);
     case ControlKind::Label: {
-        auto *label = new QLabel(text, window);
+        // 标签5 stacks eight lines in a box made for the Windows font's 12 px lines.
+        auto *label = qstrcmp(layout.name, "标签5") == 0 ? new StackedLabel(text, window)
+                                                         : new QLabel(text, window);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     }
@@ -128,6 +132,10 @@ Controls BuildControls(QWidget *window)
             widget->setParent(Find<QWidget>(byName, layout.parent));
         widget->setGeometry(layout.geometry);
         widget->setFocusPolicy(layout.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+        // A picture larger than the canvas's field grows behind the controls; each hides
+        // what lies behind it with a face of its own. Only the caption shows it through.
+        if (layout.kind != ControlKind::Caption)
+            widget->setAutoFillBackground(true);
     }
     // Later siblings paint over earlier ones, so raising in reverse layout order
     // leaves the first control of each parent in front.
@@ -186,6 +194,16 @@ Controls BuildControls(QWidget *window)
     c.templateList->setFrameShape(QFrame::Box);
     c.templateList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     c.templateList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The window owns the boxes' styles and outlives the boxes. The canvas lies in front of
+    // the field's title row from its 14th pixel on, so that title is lifted clear of it.
+    auto *plainFrames = new PlainGroupBoxStyle;
+    plainFrames->setParent(window);
+    c.textGroup->setStyle(plainFrames);
+    c.propertiesGroup->setStyle(plainFrames);
+    auto *fieldFrame = new PlainGroupBoxStyle(1);
+    fieldFrame->setParent(window);
+    c.canvasGroup->setStyle(fieldFrame);
 
     QPalette field = c.canvasGroup->palette();
     field.setColor(QPalette::Window, kCanvasFieldGrey);

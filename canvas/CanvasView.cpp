@@ -18,8 +18,8 @@ constexpr qint64 kMaxCachedPixels = 16 * 1024 * 1024;
 CanvasView::CanvasView(QWidget *parent) : ClampedWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_animation.setSingleShot(true);
-    connect(&m_animation, &QTimer::timeout, this, [this] { showFrame(m_frame + 1); });
+    m_delay.setSingleShot(true);
+    connect(&m_delay, &QTimer::timeout, this, &CanvasView::showNextFrame);
 }
 
 void CanvasView::setPicture(const ImageData &data)
@@ -29,10 +29,15 @@ void CanvasView::setPicture(const ImageData &data)
 
 void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture> decoded)
 {
+    m_delay.stop();
     m_data = data;
-    m_decoded = std::move(decoded);
-    m_animation.stop();
-    showFrame(0);
+    m_pictureSize = decoded ? decoded->size : QSize();
+    m_frame = decoded ? std::move(decoded->first) : PictureFrame{};
+    m_animation = decoded ? std::move(decoded->animation) : nullptr;
+    m_frameIndex = 0;
+    m_scaled = QImage();
+    startDelay();
+    update();
 }
 
 void CanvasView::setStretched(bool stretched)
@@ -42,35 +47,41 @@ void CanvasView::setStretched(bool stretched)
     update();
 }
 
-void CanvasView::showFrame(int index)
+void CanvasView::showNextFrame()
 {
-    m_scaled = QImage();
-    m_scaledFrame = -1;
-    if (!m_decoded || m_decoded->frames.empty()) {
-        m_frame = 0;
-        update();
+    if (!m_animation)
         return;
+    // Let go of the frame shown before the next is decoded, so that at most the reader's
+    // screens and the new frame are held at once.
+    m_frame = PictureFrame{};
+    m_scaled = QImage();
+    if (std::optional<PictureFrame> frame = m_animation->next()) {
+        m_frame = std::move(*frame);
+        m_frameIndex = m_animation->nextIndex() - 1;
+        startDelay();
     }
-    m_frame = index % static_cast<int>(m_decoded->frames.size());
-    if (m_decoded->isAnimated())
-        m_animation.start(m_decoded->frames[m_frame].delayMs);
     update();
+}
+
+void CanvasView::startDelay()
+{
+    if (m_animation && m_animation->frameCount() > 1)
+        m_delay.start(m_frame.delayMs);
 }
 
 const QImage &CanvasView::scaledFrame(qreal dpr)
 {
     // Scaled to the device's pixels, so a high-density screen shows the picture crisp.
-    const QImage &frame = m_decoded->frames[m_frame].image;
+    const QImage &frame = m_frame.image;
     const QSize target = (QSizeF(size()) * dpr).toSize();
     if (!m_stretched || frame.size() == target ||
         qint64(target.width()) * target.height() > kMaxCachedPixels) {
         m_scaled = QImage();
         return frame;
     }
-    if (m_scaledFrame != m_frame || m_scaled.size() != target) {
+    if (m_scaled.size() != target) {
         m_scaled = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(dpr);
-        m_scaledFrame = m_frame;
     }
     return m_scaled;
 }
@@ -80,7 +91,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     painter.fillRect(exposed, palette().color(QPalette::Button));
-    if (!m_decoded || m_decoded->frames.empty() || width() == 0 || height() == 0)
+    if (m_frame.image.isNull() || width() == 0 || height() == 0)
         return;
 
     const qreal dpr = painter.device()->devicePixelRatioF();

@@ -14,7 +14,8 @@ namespace mimora {
 /**
  * The canvas: shows one picture, stretched to its whole rectangle (each axis on
  * its own), plays animations, and paints only what is exposed, so that a huge
- * canvas costs no more than its visible part.
+ * canvas costs no more than its visible part. An animation's frames are decoded
+ * one at a time as it plays, from the bytes the canvas keeps.
  */
 class CanvasView : public ClampedWidget
 {
@@ -27,31 +28,36 @@ public:
     /** The same, with data already decoded by the caller. */
     void setPicture(const ImageData &data, std::optional<DecodedPicture> decoded);
     const ImageData &picture() const { return m_data; }
-    bool hasDecodedPicture() const { return m_decoded.has_value(); }
+    bool hasDecodedPicture() const { return !m_frame.image.isNull(); }
     /** The decoded picture's own size; empty when there is none. */
-    QSize pictureSize() const { return m_decoded ? m_decoded->size : QSize(); }
+    QSize pictureSize() const { return m_pictureSize; }
 
     /** Stretched to the whole canvas, or at natural size from the top-left corner. */
     void setStretched(bool stretched);
     bool isStretched() const { return m_stretched; }
 
-    /** The frame shown now (for tests of the animation). */
-    int currentFrame() const { return m_frame; }
+    /** The index of the frame shown now, and how many the picture has. */
+    int currentFrame() const { return m_frameIndex; }
+    int frameCount() const { return m_animation ? m_animation->frameCount() : 1; }
+
+    /** Decodes and shows an animation's next frame at once; the timer calls it after each delay. */
+    void showNextFrame();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showFrame(int index);
+    void startDelay();
     const QImage &scaledFrame(qreal dpr);
 
     ImageData m_data;
-    std::optional<DecodedPicture> m_decoded;
+    QSize m_pictureSize;
+    PictureFrame m_frame; // the frame shown; null when there is no picture
+    int m_frameIndex = 0;
+    std::unique_ptr<AnimationFrames> m_animation; // the frames after it, for animations
     bool m_stretched = false;
-    int m_frame = 0;
-    QTimer m_animation;
+    QTimer m_delay;
     QImage m_scaled; // the current frame scaled to the canvas size, while that size is moderate
-    int m_scaledFrame = -1;
 };
 
 } // namespace mimora

@@ -2,7 +2,10 @@
 
 namespace mimora {
 
-Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers keys)
+namespace {
+
+/** The action the keys pick among those the source allows. */
+Qt::DropAction KeyedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers keys)
 {
     const bool ctrl = keys.testFlag(Qt::ControlModifier);
     const bool shift = keys.testFlag(Qt::ShiftModifier);
@@ -18,6 +21,17 @@ Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers
             return a;
     }
     return Qt::IgnoreAction;
+}
+
+} // namespace
+
+Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers keys)
+{
+    const Qt::DropAction keyed = KeyedDropAction(allowed, keys);
+    // A source told "move" may delete the file it still owns: a move is taken as a copy.
+    if (keyed == Qt::MoveAction)
+        return allowed.testFlag(Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+    return keyed;
 }
 
 QStringList LocalFilePaths(const QList<QUrl> &urls)

@@ -10,7 +10,8 @@ namespace mimora {
 /**
  * The action a drag over the canvas proposes, from what the source allows and
  * the keys held: none: copy, else move, else link; Ctrl: copy only; Shift: move
- * only; Ctrl and Shift: nothing.
+ * only; Ctrl and Shift: nothing. Where that is move, copy is proposed instead, or
+ * nothing when the source allows no copy: the source never hears "move".
  */
 Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers keys);
 

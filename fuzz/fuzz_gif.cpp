@@ -4,6 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The decoder alone, without recognition in front: it must refuse anything by itself.
-    mimora::GifDecoder().decode(mimora::FuzzInput(data, size), mimora::FuzzLimits());
+    std::optional<mimora::DecodedPicture> picture =
+        mimora::GifDecoder().decode(mimora::FuzzInput(data, size), mimora::FuzzLimits());
+    mimora::PlayOnce(picture);
     return 0;
 }

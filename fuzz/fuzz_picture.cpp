@@ -3,6 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    mimora::DecodePicture(mimora::FuzzInput(data, size), mimora::FuzzLimits());
+    std::optional<mimora::DecodedPicture> picture =
+        mimora::DecodePicture(mimora::FuzzInput(data, size), mimora::FuzzLimits());
+    mimora::PlayOnce(picture);
     return 0;
 }

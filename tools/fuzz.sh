@@ -12,7 +12,7 @@ shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_jpeg fuzz_gif fuzz_bmp fuzz_icon fuzz_pcx fuzz_webp fuzz_picture)
 
-tools/setup-deps.sh
+tools/setup-deps.sh --test
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${targets[@]}"
 

@@ -17,7 +17,8 @@ build_and_run=(
 # Tests, benchmarks, sanitizers, template generation and the package check.
 test_tools=(
     clang libclang-rt-14-dev libbenchmark-dev libjpeg-turbo-progs fonts-dejavu-extra
-    time xvfb xauth xdotool xclip x11-utils imagemagick dbus appstream desktop-file-utils file
+    time xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick dbus appstream
+    desktop-file-utils file ccache
     sway grim wtype wl-clipboard xfce4-clipman mate-settings-daemon
     python3 python3-pytest python3-pil python3-dbus python3-gi
     debootstrap lintian

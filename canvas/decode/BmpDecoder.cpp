@@ -3,6 +3,8 @@
 #include "canvas/decode/ByteReading.h"
 #include "canvas/decode/QtImageReading.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace mimora {
@@ -139,7 +141,8 @@ bool CheckUncompressed(const QByteArray &data, const BmpHeader &h)
 }
 
 // Walks the run-length codes: every run and jump must stay inside the picture, every colour
-// must be in the palette, and the data must not end inside a code.
+// shown must be in the palette, and the data must not end inside a code. A run past the end of
+// its line is clipped there, as Qt and Windows draw it.
 bool CheckRunLength(const QByteArray &data, const BmpHeader &h)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.constData());
@@ -151,14 +154,18 @@ bool CheckRunLength(const QByteArray &data, const BmpHeader &h)
             return byte < h.paletteEntries;
         return (byte >> 4) < h.paletteEntries && (byte & 0x0F) < h.paletteEntries;
     };
+    // The colour index of a literal's i-th pixel starting at `at`.
+    const auto literalPixel = [&](qint64 at, qint64 i) {
+        return rle4 ? (i % 2 ? p[at + i / 2] & 0x0F : p[at + i / 2] >> 4) : p[at + i];
+    };
     qint64 x = 0, y = 0;
     while (pos + 2 <= end) {
         const int count = p[pos], value = p[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (y >= h.height || x + count > h.width || !colourOk(uchar(value)))
+            if (y >= h.height || !colourOk(uchar(value)))
                 return false;
-            x += count;
+            x = std::min(x + count, h.width);
         } else if (value == 0) { // end of line
             x = 0;
             ++y;
@@ -174,17 +181,44 @@ bool CheckRunLength(const QByteArray &data, const BmpHeader &h)
                 return false;
         } else { // literal pixels, padded to a whole 16-bit word
             const qint64 bytes = rle4 ? (value + 1) / 2 : value;
-            if (y >= h.height || x + value > h.width || pos + bytes > end)
+            if (y >= h.height || pos + bytes > end)
                 return false;
-            for (qint64 i = 0; i < bytes; ++i) {
-                if (!colourOk(p[pos + i]))
+            const qint64 shown = std::min<qint64>(value, h.width - x);
+            for (qint64 i = 0; i < shown; ++i) {
+                if (literalPixel(pos, i) >= h.paletteEntries)
                     return false;
             }
-            x += value;
+            x += shown;
             pos += (bytes + 1) & ~qint64(1);
         }
     }
     return y >= h.height; // no end code: fine only when every row came
+}
+
+// Qt's reader takes the 12, 40, 64, 108 and 124-byte headers. The 16-byte one (OS/2 2.x) is the
+// 40-byte one cut short, and the 52 and 56-byte ones are the 40-byte one followed by the colour
+// masks (56: with the alpha mask): each is rewritten as the header that holds the same fields,
+// zeros after them, so that Qt decodes every header the checks above accept.
+QByteArray WithHeaderQtReads(const QByteArray &data)
+{
+    const quint32 infoSize = ReadU32Le(data, kFileHeaderBytes);
+    const quint32 target = infoSize == 16                       ? 40
+                           : (infoSize == 52 || infoSize == 56) ? 108
+                                                                : infoSize;
+    if (target == infoSize)
+        return data;
+    const qsizetype grow = target - infoSize;
+    const qsizetype rest = kFileHeaderBytes + infoSize;
+    QByteArray out;
+    out.reserve(data.size() + grow);
+    out.append(data.constData(), rest);
+    out.append(grow, '\0');
+    out.append(data.constData() + rest, data.size() - rest);
+    auto *bytes = reinterpret_cast<uchar *>(out.data());
+    qToLittleEndian<quint32>(ReadU32Le(data, 2) + quint32(grow), bytes + 2);   // file size
+    qToLittleEndian<quint32>(ReadU32Le(data, 10) + quint32(grow), bytes + 10); // pixel offset
+    qToLittleEndian<quint32>(target, bytes + kFileHeaderBytes);
+    return out;
 }
 
 } // namespace
@@ -202,7 +236,7 @@ std::optional<DecodedPicture> BmpDecoder::decode(const QByteArray &data,
     const bool rle = header.compression == Rle8 || header.compression == Rle4;
     if (!(rle ? CheckRunLength(data, header) : CheckUncompressed(data, header)))
         return std::nullopt;
-    return ReadWithQt(data, "bmp", limits);
+    return ReadWithQt(WithHeaderQtReads(data), "bmp", limits);
 }
 
 } // namespace mimora

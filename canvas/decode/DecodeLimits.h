@@ -13,10 +13,10 @@ namespace mimora {
  */
 struct DecodeLimits
 {
-    qint64 maxInputBytes = qint64(256) << 20;    // a larger file is not read at all
-    qint64 maxPixels = qint64(1) << 28;          // per frame, checked against the header
-    qint64 maxAnimationPixels = qint64(1) << 28; // all frames of an animation together
-    int maxFrames = 4096;
+    qint64 maxInputBytes = qint64(256) << 20; // a larger file is not read at all
+    qint64 maxPixels = qint64(1) << 28;       // per frame, checked against the header
+    // Frames are decoded as they play, so their number costs time per loop, not memory.
+    int maxFrames = 1 << 20;
     int maxJpegScans = 256; // progressive scans each walk all coefficients again
 };
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr qsizetype kDirectoryHeaderBytes = 6;
 constexpr qsizetype kEntryBytes = 16;
-constexpr qsizetype kDibHeaderBytes = 40; // BITMAPINFOHEADER, the only header icons use
+constexpr qsizetype kDibHeaderBytes = 40; // BITMAPINFOHEADER, what Qt's icon reader takes
+constexpr quint32 kBitFields = 3;
 
 struct IconEntry
 {
@@ -23,6 +24,7 @@ struct IconEntry
     qint64 width = 0;
     qint64 height = 0;
     int bitCount = 0;
+    qsizetype headerBytes = 0; // bitmap entries: 40, or 108 and 124 (BITMAPV4/V5HEADER)
     bool png = false;
 };
 
@@ -32,7 +34,7 @@ struct IconEntry
 bool ReadEntryHeader(const QByteArray &data, qint64 maxPixels, IconEntry &entry)
 {
     const QByteArray b = QByteArray::fromRawData(data.constData() + entry.offset,
-                                                 std::min<qsizetype>(entry.size, 64));
+                                                 std::min<qsizetype>(entry.size, 128));
     if (b.startsWith("\x89PNG\r\n\x1a\n")) {
         if (b.size() < 26)
             return false;
@@ -42,7 +44,11 @@ bool ReadEntryHeader(const QByteArray &data, qint64 maxPixels, IconEntry &entry)
         entry.bitCount = uchar(b[24]) * 4;
         return true;
     }
-    if (b.size() < kDibHeaderBytes || ReadU32Le(b, 0) != kDibHeaderBytes)
+    if (b.size() < kDibHeaderBytes)
+        return false;
+    entry.headerBytes = ReadU32Le(b, 0);
+    if (entry.headerBytes != kDibHeaderBytes && entry.headerBytes != 108 &&
+        entry.headerBytes != 124)
         return false;
     entry.width = qint32(ReadU32Le(b, 4));
     // The height covers the colour bitmap and the AND mask below it.
@@ -58,12 +64,28 @@ bool ReadEntryHeader(const QByteArray &data, qint64 maxPixels, IconEntry &entry)
     const quint32 colours = ReadU32Le(b, 32);
     const qint64 palette = entry.bitCount <= 8 ? (colours ? colours : 1 << entry.bitCount) : 0;
     const qint64 rowBytes = (entry.width * entry.bitCount + 31) / 32 * 4;
-    return palette <= 256 && kDibHeaderBytes + palette * 4 + rowBytes * entry.height <= entry.size;
+    return palette <= 256 &&
+           entry.headerBytes + palette * 4 + rowBytes * entry.height <= entry.size;
 }
 
-// A one-entry icon file holding just `entry`, in the form Qt's reader takes.
+// A one-entry icon file holding just `entry`, in the form Qt's reader takes. Qt reads bitmap
+// entries with a 40-byte header only: a BITMAPV4/V5 header is cut to its first 40 bytes (what
+// follows them, such as colour space and profile, does not change the pixels), its colour masks
+// kept after it as a 40-byte header has them.
 QByteArray SingleEntryIcon(const QByteArray &data, const IconEntry &entry)
 {
+    const QByteArray stored = QByteArray::fromRawData(data.constData() + entry.offset, entry.size);
+    QByteArray dib;
+    if (entry.png || entry.headerBytes == kDibHeaderBytes) {
+        dib = stored;
+    } else {
+        dib = stored.first(kDibHeaderBytes);
+        qToLittleEndian<quint32>(quint32(kDibHeaderBytes), dib.data());
+        if (ReadU32Le(stored, 16) == kBitFields)
+            dib += stored.sliced(kDibHeaderBytes, 12);
+        dib += stored.sliced(entry.headerBytes);
+    }
+
     QByteArray file(kDirectoryHeaderBytes + kEntryBytes, '\0');
     auto *p = reinterpret_cast<uchar *>(file.data());
     p[2] = 1; // type: icon
@@ -73,10 +95,9 @@ QByteArray SingleEntryIcon(const QByteArray &data, const IconEntry &entry)
     e[1] = uchar(entry.height >= 256 ? 0 : entry.height);
     qToLittleEndian<quint16>(1, e + 4); // planes
     qToLittleEndian<quint16>(quint16(entry.bitCount), e + 6);
-    qToLittleEndian<quint32>(quint32(entry.size), e + 8);
+    qToLittleEndian<quint32>(quint32(dib.size()), e + 8);
     qToLittleEndian<quint32>(quint32(kDirectoryHeaderBytes + kEntryBytes), e + 12);
-    file.append(data.constData() + entry.offset, entry.size);
-    return file;
+    return file + dib;
 }
 
 } // namespace

@@ -14,10 +14,11 @@ struct JpegLayout
 };
 
 /**
- * JPEG (baseline, progressive, greyscale, CMYK) through Qt's reader, with the EXIF orientation
- * applied. The marker segments are walked first: the stored size is checked before Qt allocates,
- * the number of progressive scans is bounded, and a stream that stops before its end marker is
- * refused rather than shown half grey.
+ * JPEG (baseline, progressive, greyscale, CMYK) through Qt's reader (libjpeg), with the EXIF
+ * orientation applied. The marker segments are walked first, the way libjpeg reads them: the
+ * stored size is checked before Qt allocates and the number of progressive scans is bounded.
+ * Junk between segments is skipped as libjpeg skips it, and a stream cut short after its first
+ * scan began shows what it holds, the rest grey, as libjpeg shows it.
  */
 class JpegDecoder final : public FormatDecoder
 {
@@ -25,7 +26,10 @@ public:
     std::optional<DecodedPicture> decode(const QByteArray &data,
                                          const DecodeLimits &limits) const override;
 
-    /** Walks the segments from SOI to EOI; nullopt when the structure is broken or cut short. */
+    /**
+     * Walks the segments from SOI to EOI, or to where the data ends; nullopt when the structure
+     * is broken or the data ends before a frame and a scan.
+     */
     static std::optional<JpegLayout> readLayout(const QByteArray &data);
 };
 

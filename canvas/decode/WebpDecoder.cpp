@@ -1,9 +1,10 @@
 #include "canvas/decode/WebpDecoder.h"
 
+#include "canvas/decode/AnimationFrames.h"
 #include "canvas/decode/ByteReading.h"
-#include "canvas/decode/QtImageReading.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace mimora {
 
@@ -97,10 +98,9 @@ std::optional<DecodedPicture> WebpDecoder::decode(const QByteArray &data,
     if (!PixelCountAllowed(width, height, limits.maxPixels))
         return std::nullopt;
 
-    // Each composed frame holds the whole canvas, so the budget caps how many are kept.
-    const qint64 affordable = std::max<qint64>(1, limits.maxAnimationPixels / (width * height));
-    const int frames = int(std::min<qint64>(layout->frames, affordable));
-    std::optional<DecodedPicture> picture = ReadWithQt(data, "webp", limits, frames);
+    // Only the first frame is decoded now; an animation's others as it plays.
+    std::optional<DecodedPicture> picture =
+        AnimatedPicture(std::make_unique<AnimationFrames>(data, "webp", layout->frames, limits));
     // The plugin must agree with the header, or the checks above measured something else.
     if (picture && picture->size != layout->canvasSize)
         return std::nullopt;

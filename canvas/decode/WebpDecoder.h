@@ -17,7 +17,8 @@ struct WebpLayout
  * WebP, lossy, lossless and animated, through Qt's image-formats plugin, which composes every
  * frame of an animation onto the canvas and reports the stored delays. The chunks are walked
  * first: the size is checked before anything is allocated and the frame count is bounded by
- * the limits, as for GIF.
+ * the limits, as for GIF. Only the first frame is decoded here; an animation's other frames
+ * are decoded as it plays.
  */
 class WebpDecoder final : public FormatDecoder
 {

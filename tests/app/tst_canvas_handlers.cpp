@@ -7,6 +7,7 @@
 #include "canvas/DropRules.h"
 #include "canvas/Geometry.h"
 #include "canvas/Zoom.h"
+#include "tests/decode/DotAnimation.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -207,22 +208,23 @@ void CanvasHandlersTest::hugeCanvasPaintsOnlyWhatIsExposed()
 
 void CanvasHandlersTest::animationPlaysWithTheStoredDelays()
 {
-    DecodedPicture picture;
-    picture.size = QSize(4, 4);
-    for (QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
-        QImage frame(4, 4, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(colour);
-        picture.frames.push_back({frame, 40});
-    }
+    // A 4 x 4 screen: frame 0 lights (0, 0), frame 1 adds (1, 1), 40 ms each.
     CanvasView canvas;
     canvas.setStretched(true);
     canvas.resize(40, 40);
-    canvas.setPicture(QByteArray("frames"), picture);
+    canvas.setPicture(DotAnimation(4, 4, 2, 4));
+    QCOMPARE(canvas.frameCount(), 2);
     QCOMPARE(canvas.currentFrame(), 0);
-    QCOMPARE(QColor(canvas.grab().toImage().pixel(20, 20)), QColor(Qt::red));
+    const auto lit = [&canvas](int x, int y) {
+        return qGray(canvas.grab().toImage().pixel(x, y)) > 128;
+    };
+    QVERIFY(lit(5, 5));
+    QVERIFY(!lit(15, 15));
     QTRY_COMPARE_WITH_TIMEOUT(canvas.currentFrame(), 1, 1000);
-    QCOMPARE(QColor(canvas.grab().toImage().pixel(20, 20)), QColor(Qt::blue));
+    QVERIFY(lit(5, 5));
+    QVERIFY(lit(15, 15));
     QTRY_COMPARE_WITH_TIMEOUT(canvas.currentFrame(), 0, 1000); // and round again
+    QVERIFY(!lit(15, 15));
 }
 
 void CanvasHandlersTest::dropActions_data()
@@ -233,12 +235,14 @@ void CanvasHandlersTest::dropActions_data()
     const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QTest::newRow("plain") << all << 0 << int(Qt::CopyAction);
     QTest::newRow("plain, move or link")
-        << int(Qt::MoveAction | Qt::LinkAction) << 0 << int(Qt::MoveAction);
+        << int(Qt::MoveAction | Qt::LinkAction) << 0 << int(Qt::IgnoreAction);
     QTest::newRow("plain, link only") << int(Qt::LinkAction) << 0 << int(Qt::LinkAction);
     QTest::newRow("ctrl") << all << int(Qt::ControlModifier) << int(Qt::CopyAction);
     QTest::newRow("ctrl, no copy")
         << int(Qt::MoveAction) << int(Qt::ControlModifier) << int(Qt::IgnoreAction);
-    QTest::newRow("shift") << all << int(Qt::ShiftModifier) << int(Qt::MoveAction);
+    QTest::newRow("shift") << all << int(Qt::ShiftModifier) << int(Qt::CopyAction);
+    QTest::newRow("shift, move only")
+        << int(Qt::MoveAction) << int(Qt::ShiftModifier) << int(Qt::IgnoreAction);
     QTest::newRow("shift, no move")
         << int(Qt::CopyAction) << int(Qt::ShiftModifier) << int(Qt::IgnoreAction);
     QTest::newRow("ctrl+shift") << all << int(Qt::ControlModifier | Qt::ShiftModifier)
@@ -294,11 +298,12 @@ void CanvasHandlersTest::dropLoadsTheFirstReadablePicture()
     QMimeData several;
     several.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(photo)});
     Qt::DropAction answer = Qt::MoveAction;
-    QVERIFY(Drop(c().canvas, &several, Qt::MoveAction, Qt::ShiftModifier, &answer));
+    QVERIFY(
+        Drop(c().canvas, &several, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &answer));
     QCOMPARE(c().canvas->geometry(), QRect(5, 16, 64, 48));
     QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：64"));
     QCOMPARE(c().templateList->selection(), 0);
-    QVERIFY(answer != Qt::MoveAction); // the source must not delete the file
+    QCOMPARE(answer, Qt::CopyAction); // a move would let the source delete the file
     QVERIFY(QFile::exists(photo));
 }
 

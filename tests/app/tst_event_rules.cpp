@@ -16,6 +16,7 @@ private slots:
     void sliderPositionAndThumbLimits_data();
     void sliderPositionAndThumbLimits();
     void nestedWriteEndsTheChain();
+    void listReportsTheRowTheUserPicked();
 };
 
 void EventRulesTest::editWritesRunTheHandlerOnceAlsoForEqualText()
@@ -151,6 +152,47 @@ void EventRulesTest::nestedWriteEndsTheChain()
     QCOMPARE(sliderRuns, 1);
     QCOMPARE(boxRuns, 1);
     QCOMPARE(mirror.content(), QStringLiteral("2"));
+}
+
+void EventRulesTest::listReportsTheRowTheUserPicked()
+{
+    // A press moves the current row before the selection; the handler must see the new row.
+    EventRules rules;
+    ListBox list;
+    list.setItems({"0", "1", "2", "3", "4"});
+    list.resize(100, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QList<int> seen;
+    rules.bind(&list, &ListBox::itemChosen, [&] { seen << list.selection(); });
+    rules.open();
+    rules.writeSelection(&list, 0);
+    const auto at = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+    QWidget *view = list.viewport();
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(3));
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(3)); // the selected row again
+    QCOMPARE(seen, (QList<int>{2, 3, 3}));
+
+    seen.clear();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at(1));
+    QVERIFY(!seen.isEmpty() && seen.size() <= 2);
+    QCOMPARE(seen, QList<int>(seen.size(), 1));
+
+    // Neither a right click nor Ctrl on the selected row unselects or chooses anything.
+    seen.clear();
+    QTest::mouseClick(view, Qt::RightButton, {}, at(4));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, at(1));
+    QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(list.selection(), 1);
+    QVERIFY(!seen.contains(4));
+    QVERIFY(!seen.contains(-1));
+
+    seen.clear();
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(seen, (QList<int>{2, 0}));
 }
 
 QTEST_MAIN(EventRulesTest)

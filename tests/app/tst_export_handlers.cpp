@@ -14,7 +14,37 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
 using namespace mimora;
+
+namespace {
+
+// What `action` writes on standard error.
+QByteArray StandardError(const std::function<void()> &action)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QByteArray written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, n);
+    ::close(ends[0]);
+    return written;
+}
+
+} // namespace
 
 class ExportHandlersTest : public QObject
 {
@@ -82,11 +112,15 @@ void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
 void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
 {
     c().canvas->setWidth(0);
-    SavePicture(c(), m_globals.lastSavedFile);
+    const QByteArray said = StandardError([this] { SavePicture(c(), m_globals.lastSavedFile); });
     CopyPicture(c());
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存失败!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制失败!!"));
     QVERIFY(saved().isEmpty());
+    // One line on standard error: where and why.
+    const QString desktop = m_home->filePath(QStringLiteral("Desktop"));
+    QCOMPARE(QString::fromUtf8(said),
+             QStringLiteral("mimora: 保存失败: ") + desktop + QStringLiteral(": empty picture\n"));
     QVERIFY(m_globals.lastSavedFile.isEmpty());
     QVERIFY(c().saveButton->toolTip().isEmpty());
 }

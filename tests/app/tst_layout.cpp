@@ -3,6 +3,7 @@
 #include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/StackedLabel.h"
 #include "app/TrackBar.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QtTest>
 
 using namespace mimora;
@@ -34,6 +36,8 @@ private slots:
     void windowSettings();
     void stateAfterStartUp();
     void escClosesFromAnyControl();
+    void textsFitTheirControls_data();
+    void textsFitTheirControls();
 
 private:
     QWidget *find(const char *name) const
@@ -172,6 +176,87 @@ void LayoutTest::escClosesFromAnyControl()
 
     QTest::keyClick(c.captionEdit, Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+void LayoutTest::textsFitTheirControls_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("text");
+    for (const ControlLayout &layout : kWindowLayout) {
+        const bool textual =
+            layout.kind == ControlKind::Label || layout.kind == ControlKind::Button ||
+            layout.kind == ControlKind::CheckBox || layout.kind == ControlKind::GroupBox;
+        if (textual && layout.text)
+            QTest::newRow(layout.name) << QByteArray(layout.name) << QString::fromUtf8(layout.text);
+    }
+    // The readouts' longest texts: the largest side a canvas can have.
+    QTest::newRow("标签1 at most") << QByteArray("标签1") << QStringLiteral("图片宽度：32767");
+    QTest::newRow("标签4 at most") << QByteArray("标签4") << QStringLiteral("图片高度：32767");
+    QTest::newRow("按钮1 failed") << QByteArray("按钮1") << QStringLiteral("复制失败!!");
+    QTest::newRow("按钮3 failed") << QByteArray("按钮3") << QStringLiteral("保存失败!!");
+}
+
+void LayoutTest::textsFitTheirControls()
+{
+    // The room each kind of control gives its text, as its style lays it out, against the
+    // room the text's lines and their ink take in the control's own font.
+    QFETCH(QByteArray, name);
+    QFETCH(QString, text);
+    QWidget *widget = find(name.constData());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStyle *style = widget->style();
+    QFontMetrics metrics = widget->fontMetrics();
+    QRect room;
+    int pitch = metrics.lineSpacing();
+    int lineHeight = metrics.height();
+    if (auto *stacked = qobject_cast<StackedLabel *>(widget)) {
+        room = stacked->contentsRect();
+        pitch = lineHeight = stacked->linePitch();
+        metrics = QFontMetrics(stacked->lineFont());
+    } else if (qobject_cast<QLabel *>(widget)) {
+        room = widget->contentsRect();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        const bool check = qobject_cast<QCheckBox *>(widget);
+        room = style->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = text;
+        option.textAlignment = group->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label =
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        // The title's ink, from its baseline, must stay inside the box and above whatever
+        // lies in front of it there: the canvas starts just below the field's title.
+        room = group->rect();
+        if (name == "分组框3")
+            room.setBottom(find("图片框1")->y() - group->y() - 1);
+        const QRect ink = metrics.tightBoundingRect(text).translated(
+            label.left(), label.top() + (label.height() - metrics.height()) / 2 + metrics.ascent());
+        QVERIFY2(room.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4 in %5x%6")
+                                                    .arg(ink.x())
+                                                    .arg(ink.y())
+                                                    .arg(ink.width())
+                                                    .arg(ink.height())
+                                                    .arg(room.width())
+                                                    .arg(room.height())));
+        return;
+    }
+    int width = 0;
+    for (const QString &line : lines) {
+        width = qMax(width, metrics.horizontalAdvance(line));
+        // Stacked lines may stand closer than the font's spacing, never closer than their ink.
+        QVERIFY2(metrics.tightBoundingRect(line).height() <= lineHeight, qPrintable(line));
+    }
+    const int height = int(lines.size() - 1) * pitch + lineHeight;
+    QVERIFY2(width <= room.width(),
+             qPrintable(QStringLiteral("%1 wide, room for %2").arg(width).arg(room.width())));
+    QVERIFY2(height <= room.height(),
+             qPrintable(QStringLiteral("%1 high, room for %2").arg(height).arg(room.height())));
 }
 
 QTEST_MAIN(LayoutTest)

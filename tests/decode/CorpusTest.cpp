@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace mimora {
@@ -31,8 +32,14 @@ void CorpusTest::corpusFile_data()
     QTest::addColumn<QString>("validity");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("frames");
-    for (const ManifestRow &r : ReadManifest())
-        QTest::newRow(qPrintable(r.file)) << r.validity << r.size << r.frames;
+    QTest::addColumn<bool>("partialAllowed");
+    // The corpus accepts a best-effort picture of a truncated file, as libjpeg gives of a JPEG
+    // cut short.
+    const QRegularExpression truncated(QStringLiteral(R"(\bcut\b|truncat)"));
+    for (const ManifestRow &r : ReadManifest()) {
+        QTest::newRow(qPrintable(r.file))
+            << r.validity << r.size << r.frames << r.what.contains(truncated);
+    }
 }
 
 void CorpusTest::corpusFile()
@@ -40,20 +47,24 @@ void CorpusTest::corpusFile()
     QFETCH(QString, validity);
     QFETCH(QSize, size);
     QFETCH(int, frames);
+    QFETCH(bool, partialAllowed);
     const QByteArray data = ReadTestFile(QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(!data.isEmpty() || QString::fromUtf8(QTest::currentDataTag()).contains("empty"));
 
-    const std::optional<DecodedPicture> picture = DecodePicture(data);
+    std::optional<DecodedPicture> picture = DecodePicture(data);
     if (validity == QLatin1String("invalid")) {
-        QVERIFY2(!picture, "a malformed file was shown");
+        QVERIFY2(!picture || partialAllowed, "a malformed file was shown");
+        if (picture)
+            QCOMPARE(picture->first.image.format(), QImage::Format_ARGB32_Premultiplied);
         return;
     }
     if (validity == QLatin1String("edge") && !picture)
         return; // refusing an unusual file cleanly is fine
     QVERIFY(picture);
     QCOMPARE(picture->size, size);
-    QCOMPARE(int(picture->frames.size()), frames);
-    for (const PictureFrame &frame : picture->frames) {
+    const std::vector<PictureFrame> played = PlayAllFrames(*picture);
+    QCOMPARE(int(played.size()), frames);
+    for (const PictureFrame &frame : played) {
         QCOMPARE(frame.image.size(), size);
         QCOMPARE(frame.image.format(), QImage::Format_ARGB32_Premultiplied);
     }

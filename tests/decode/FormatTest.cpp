@@ -1,12 +1,12 @@
 #include "FormatTest.h"
 
+#include "DotAnimation.h"
 #include "TestData.h"
 #include "canvas/decode/PictureDecoder.h"
 #include "canvas/decode/PictureFormat.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTest>
 
@@ -49,17 +49,6 @@ QByteArray PcxPalette()
     for (int i = 0; i < 256; ++i)
         p += Bytes({i, 255 - i, 7});
     return p;
-}
-
-QByteArray EncodeJpeg(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.write(image);
-    return out;
 }
 
 // An APP1 segment holding only an EXIF orientation tag, little-endian TIFF.
@@ -139,7 +128,7 @@ void FormatTest::pcxPixels()
     QFETCH(QList<QRgb>, pixels);
     const std::optional<DecodedPicture> picture = DecodePicture(data);
     QVERIFY(picture);
-    const QImage &image = picture->frames.front().image;
+    const QImage &image = picture->first.image;
     QCOMPARE(qsizetype(image.width()) * image.height(), pixels.size());
     for (int i = 0; i < pixels.size(); ++i)
         QCOMPARE(image.pixel(i % image.width(), i / image.width()), pixels[i]);
@@ -200,8 +189,8 @@ void FormatTest::exifOrientationTurnsPixels()
     const QImage expected = raw.transformed(QTransform().rotate(90));
     const std::optional<DecodedPicture> picture = DecodePicture(data);
     QVERIFY(picture);
-    QVERIFY(picture->frames.front().image != raw);
-    QCOMPARE(picture->frames.front().image, expected);
+    QVERIFY(picture->first.image != raw);
+    QCOMPARE(picture->first.image, expected);
 }
 
 void FormatTest::exifOrientationSwapsSize()
@@ -219,8 +208,8 @@ void FormatTest::exifOrientationSwapsSize()
     QCOMPARE(upright->size, QSize(40, 20));
     QCOMPARE(shown->size, QSize(20, 40));
     // Turned clockwise, the left band ends up along the top.
-    const QColor top = shown->frames.front().image.pixelColor(10, 2);
-    const QColor bottom = shown->frames.front().image.pixelColor(10, 37);
+    const QColor top = shown->first.image.pixelColor(10, 2);
+    const QColor bottom = shown->first.image.pixelColor(10, 37);
     QVERIFY2(top.red() > 200 && top.green() < 60, qPrintable(top.name()));
     QVERIFY2(bottom.green() > 200, qPrintable(bottom.name()));
 }
@@ -228,11 +217,11 @@ void FormatTest::exifOrientationSwapsSize()
 void FormatTest::gifDelays()
 {
     // Stored as 10, 20, 30 and 40 hundredths of a second.
-    const std::optional<DecodedPicture> redBlue =
+    std::optional<DecodedPicture> redBlue =
         DecodePicture(ReadTestFile(QStringLiteral("gif/wuffs-animated-red-blue.gif")));
     QVERIFY(redBlue && redBlue->isAnimated());
     QList<int> delays;
-    for (const PictureFrame &f : redBlue->frames)
+    for (const PictureFrame &f : PlayAllFrames(*redBlue))
         delays << f.delayMs;
     QCOMPARE(delays, (QList<int>{100, 200, 300, 400}));
 
@@ -240,7 +229,7 @@ void FormatTest::gifDelays()
     const std::optional<DecodedPicture> prev =
         DecodePicture(ReadTestFile(QStringLiteral("gif/pillow-dispose_prev.gif")));
     QVERIFY(prev && prev->isAnimated());
-    QCOMPARE(prev->frames.front().delayMs, 100);
+    QCOMPARE(prev->first.delayMs, 100);
 
     const std::optional<DecodedPicture> still =
         DecodePicture(ReadTestFile(QStringLiteral("gif/pillow-hopper.gif")));
@@ -250,36 +239,37 @@ void FormatTest::gifDelays()
 void FormatTest::webpAnimation()
 {
     // Three whole-canvas frames, red, green and blue, stored with 100, 200 and 300 ms.
-    const std::optional<DecodedPicture> picture =
+    std::optional<DecodedPicture> picture =
         DecodePicture(ReadTestFile(QStringLiteral("webp/gen-rgb-animated.webp")));
     QVERIFY(picture && picture->isAnimated());
     QList<int> delays;
     QList<QRgb> colours;
-    for (const PictureFrame &f : picture->frames) {
+    for (const PictureFrame &f : PlayAllFrames(*picture)) {
         delays << f.delayMs;
         colours << (f.image.pixel(40, 30) & 0xFFFFFF);
     }
     QCOMPARE(delays, (QList<int>{100, 200, 300}));
     QCOMPARE(colours, (QList<QRgb>{0xFF0000, 0x00FF00, 0x0000FF}));
 
-    // The same frame budget as GIF: a limit of two canvases keeps two frames.
+    // The same frame bound as GIF.
     DecodeLimits limits;
-    limits.maxAnimationPixels = 64 * 48 * 2;
+    limits.maxFrames = 2;
     const std::optional<DecodedPicture> bounded =
         DecodePicture(ReadTestFile(QStringLiteral("webp/gen-rgb-animated.webp")), limits);
     QVERIFY(bounded);
-    QCOMPARE(bounded->frames.size(), size_t(2));
+    QCOMPARE(bounded->frameCount(), 2);
 }
 
 void FormatTest::gifFramesComposedOnScreen()
 {
     // Frame 2 covers only (1, 1) to (3, 1) of the 4 × 2 screen, with a transparent index.
-    const std::optional<DecodedPicture> picture =
+    std::optional<DecodedPicture> picture =
         DecodePicture(ReadTestFile(QStringLiteral("gif/wuffs-transparent-index.gif")));
     QVERIFY(picture);
-    QCOMPARE(picture->frames.size(), size_t(2));
-    const QImage &first = picture->frames[0].image;
-    const QImage &second = picture->frames[1].image;
+    const std::vector<PictureFrame> frames = PlayAllFrames(*picture);
+    QCOMPARE(frames.size(), size_t(2));
+    const QImage &first = frames[0].image;
+    const QImage &second = frames[1].image;
     QCOMPARE(second.size(), QSize(4, 2));
     for (int x = 0; x < 4; ++x)
         QCOMPARE(second.pixel(x, 0), first.pixel(x, 0)); // outside the frame: kept
@@ -293,20 +283,54 @@ void FormatTest::gifFramesComposedOnScreen()
     QVERIFY(keptThroughTransparency);
 }
 
-void FormatTest::animationMemoryBounded()
+void FormatTest::animationDecodedAsItPlays()
 {
-    const QByteArray data = ReadTestFile(QStringLiteral("gif/wuffs-muybridge.gif")); // 30 × 20
-    DecodeLimits limits;
-    limits.maxAnimationPixels = 30 * 20 * 4;
-    std::optional<DecodedPicture> picture = DecodePicture(data, limits);
-    QVERIFY(picture);
-    QCOMPARE(picture->frames.size(), size_t(4));
+    // 300 one-pixel frames, each kept (disposal 1), on a 1000 x 1000 screen: kept composed
+    // up front they would take 1.2 GB.
+    const int count = 300;
+    std::optional<DecodedPicture> picture = DecodePicture(DotAnimation(1000, 1000, count, 2));
+    QVERIFY(picture && picture->isAnimated());
+    QCOMPARE(picture->size, QSize(1000, 1000));
+    QCOMPARE(picture->frameCount(), count);
 
-    limits = DecodeLimits{};
+    const auto dotAt = [](const QImage &frame, int i) {
+        return frame.pixel((i * 37) % 1000, (i * 53) % 1000) == qRgb(255, 255, 255);
+    };
+    QVERIFY(dotAt(picture->first.image, 0));
+    QVERIFY(!dotAt(picture->first.image, 1));
+    QImage last;
+    for (int i = 1; i < count; ++i) {
+        std::optional<PictureFrame> frame = picture->animation->next();
+        QVERIFY(frame);
+        QCOMPARE(frame->delayMs, 20);
+        QVERIFY2(dotAt(frame->image, i) && dotAt(frame->image, i - 1),
+                 qPrintable(QString::number(i)));
+        last = frame->image;
+    }
+    QVERIFY(dotAt(last, 0));
+
+    // Round again: composition starts over from the first frame.
+    std::optional<PictureFrame> again = picture->animation->next();
+    QVERIFY(again);
+    QVERIFY(dotAt(again->image, 0));
+    QVERIFY(!dotAt(again->image, count - 1));
+    QCOMPARE(picture->animation->nextIndex(), 1);
+
+    DecodeLimits limits;
     limits.maxFrames = 6;
-    picture = DecodePicture(data, limits);
+    picture = DecodePicture(DotAnimation(1000, 1000, count, 2), limits);
     QVERIFY(picture);
-    QCOMPARE(picture->frames.size(), size_t(6));
+    QCOMPARE(picture->frameCount(), 6);
+
+    // A frame whose LZW codes no decoder could resolve (7 right after a clear) is found when its
+    // turn comes, and the animation loops before it.
+    QByteArray broken = DotAnimation(4, 4, 3, 2);
+    broken.replace(broken.lastIndexOf("\x4c\x01"), 2, "\x7c\x01");
+    picture = DecodePicture(broken);
+    QVERIFY(picture);
+    QCOMPARE(picture->frameCount(), 3); // the blocks are whole
+    QCOMPARE(PlayAllFrames(*picture).size(), size_t(2));
+    QCOMPARE(picture->frameCount(), 2);
 }
 
 } // namespace mimora

@@ -22,8 +22,8 @@ private slots:
     void exifOrientationSwapsSize();
     void gifDelays();
     void gifFramesComposedOnScreen();
+    void animationDecodedAsItPlays();
     void webpAnimation();
-    void animationMemoryBounded();
 };
 
 } // namespace mimora

@@ -1,4 +1,5 @@
 #include "CorpusTest.h"
+#include "DamagedTest.h"
 #include "DroppedFileTest.h"
 #include "FormatTest.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     }
     {
         mimora::FormatTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        mimora::DamagedTest test;
         failures += QTest::qExec(&test, argc, argv);
     }
     {

@@ -21,7 +21,7 @@ CANVAS_ORIGIN = (5, 16)
 # Where the canvas may reach and still be measured: the inside of the picture's group box, below
 # its title and frame line (so a canvas is measured from its ninth row on).
 CANVAS_FIELD = (5, 24, 389, 400)
-TOOLS = ("Xvfb", "xdotool", "xclip", "xprop")
+TOOLS = ("Xvfb", "xdotool", "xclip", "xmodmap", "xprop")
 
 
 def wait_until(condition, what, timeout=10.0, interval=0.05, alive=None):
@@ -72,6 +72,7 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
+        self.keys = {}  # characters given a key of their own, by keycode
 
     def run(self, *args, input=None, check=True):
         """Runs a command on this display and returns its stdout (bytes)."""
@@ -82,6 +83,23 @@ class XServer:
 
     def xdotool(self, *args):
         return self.run("xdotool", *[str(a) for a in args])
+
+    def bind_keys(self, text):
+        """Gives each character of text that is not on the keyboard a spare key of its own, for
+        good. xdotool would otherwise map a key for each character and take it back right
+        after, and a program busy at that moment reads the keyboard map once it is gone."""
+        wanted = sorted({c for c in text if ord(c) > 126 and c not in self.keys})
+        if not wanted:
+            return
+        table = self.run("xmodmap", "-pke").decode().splitlines()
+        spare = [int(line.split()[1]) for line in table if line.split("=")[1].strip() == ""]
+        if len(spare) < len(wanted):
+            raise RuntimeError("no spare keys left for typing")
+        expressions = []
+        for char, code in zip(wanted, spare):
+            self.keys[char] = code
+            expressions += ["-e", f"keycode {code} = U{ord(char):04X} U{ord(char):04X}"]
+        self.run("xmodmap", *expressions)
 
     def grab(self, box):
         """The screen's pixels inside box (left, top, right, bottom) as an RGB image."""
@@ -223,6 +241,7 @@ class Mimora(Window):
 
     def type_text(self, text):
         """Types text, any characters (Chinese too), as a keyboard would."""
+        self.x11.bind_keys(text)
         self.x11.xdotool("type", "--delay", 40, text)
 
     # --- the eye ------------------------------------------------------------------------------
@@ -255,6 +274,23 @@ class Mimora(Window):
             previous[:] = [now]
             return None
         self.wait_until(settled, f"the screen settles ({name})", timeout)
+        return self.screenshot(name)
+
+    def wait_for_screen(self, name, problem, timeout=10.0):
+        """Waits until problem(image) of a fresh grab returns None (a failing check returns
+        what is wrong) and returns that screenshot, saved as name; fails with the last
+        problem seen."""
+        seen = []
+
+        def fine():
+            image = self.grab()
+            seen[:] = [problem(image)]
+            return image if seen[0] is None else None
+        try:
+            self.wait_until(fine, name, timeout)
+        except AssertionError as error:
+            self.screenshot(f"{name}-last")
+            raise AssertionError(f"{error}; last seen: {seen[0]}") from None
         return self.screenshot(name)
 
     def canvas_size(self, image=None):

@@ -1,7 +1,7 @@
 """A caption typed, dragged over the picture, zoomed, then saved and copied: the saved JPEG and
 the clipboard's image hold what the screen shows."""
 
-from datetime import datetime
+from datetime import datetime, timedelta
 
 from PIL import JpegImagePlugin
 
@@ -13,22 +13,36 @@ TEXT_BOX = (48, 72, 24)  # x offset, width and height of the box's middle, which
 MOVE = (-27, -196)  # to 5, 20: the sky in the top left corner of template 11, free of dark
 
 
+def file_name(when):
+    """The saved file's name for a local time: the time ends at its last field that is not 0."""
+    fields = [(when.hour, "时"), (when.minute, "分"), (when.second, "秒")]
+    while fields and fields[-1][0] == 0:
+        fields.pop()
+    time = "".join(f"{value}{unit}" for value, unit in fields)
+    return f"{when.year}年{when.month}月{when.day}日{time}.jpg"
+
+
 def text_box(corner):
     x, w, h = TEXT_BOX
     return (corner[0] + x, corner[1], corner[0] + x + w, corner[1] + h)
 
 
-def assert_caption_moved(image, corner, before):
-    """The text is at corner + MOVE, centred in its box, as wide as 测试ABC, gone from corner."""
+def caption_moved(image, corner, before):
+    """None when the text is at corner + MOVE, centred in its box, as wide as 测试ABC and gone
+    from corner; else what is wrong."""
     to = (corner[0] + MOVE[0], corner[1] + MOVE[1])
     count, box = dark(image, text_box(to))
     left = dark(image, text_box(corner))[0]
-    assert count - before["there"] > 150, f"no caption text where it was dragged ({count})"
+    if count - before["there"] <= 150:
+        return f"no caption text where it was dragged ({count} dark pixels)"
     width = box[2] - 1 - box[0]
-    assert 40 <= width <= 68, f"the text is {width} px wide, not as wide as 测试ABC"
-    centre = box[0] + box[2] - 1
-    assert abs(centre - 2 * (84 - TEXT_BOX[0])) <= 5, "the text is off its box's centre"
-    assert before["here"] - left > 150, "the caption's text is still where it started"
+    if not 40 <= width <= 68:
+        return f"the text is {width} px wide, not as wide as 测试ABC"
+    if abs(box[0] + box[2] - 1 - 2 * (84 - TEXT_BOX[0])) > 5:
+        return f"the text is off its box's centre ({box})"
+    if before["here"] - left <= 150:
+        return f"the caption's text is still where it started ({left} of {before['here']})"
+    return None
 
 
 def test_caption_typed_dragged_zoomed_saved_and_copied(mimora):
@@ -41,6 +55,11 @@ def test_caption_typed_dragged_zoomed_saved_and_copied(mimora):
     mimora.click(491, 54)
     mimora.key("ctrl+a")
     mimora.type_text("测试ABC")
+    # The program's copy of the box's text shows that it has handled every key typed.
+    mimora.key("ctrl+a", "ctrl+c")
+    mimora.wait_until(lambda: "UTF8_STRING" in mimora.x11.clipboard_targets() and
+                      mimora.x11.clipboard_bytes("UTF8_STRING").decode() == "测试ABC",
+                      "the caption box holds 测试ABC")
     caption_box = (CAPTION[0], CAPTION[1], CAPTION[0] + 168, CAPTION[1] + 24)
     typed = mimora.settled_screenshot("caption", caption_box, changed_from=chosen)
     to = (CAPTION[0] + MOVE[0], CAPTION[1] + MOVE[1])
@@ -49,8 +68,8 @@ def test_caption_typed_dragged_zoomed_saved_and_copied(mimora):
 
     grip = (CAPTION[0] + 84, CAPTION[1] + 12)
     mimora.drag(grip, (grip[0] + MOVE[0], grip[1] + MOVE[1]))
-    dragged = mimora.settled_screenshot("dragged", PICTURE_BOX, changed_from=typed)
-    assert_caption_moved(dragged, CAPTION, before)
+    dragged = mimora.wait_for_screen("dragged",
+                                     lambda image: caption_moved(image, CAPTION, before))
 
     mimora.click(122 + 63, 408 + 20)  # 放大+
     mimora.wait_for_canvas((381, 254))
@@ -63,8 +82,9 @@ def test_caption_typed_dragged_zoomed_saved_and_copied(mimora):
     jpeg = mimora.wait_until(lambda: next(desktop.glob("*.jpg"), None), "a JPEG on the desktop")
     t1 = datetime.now()
     assert [p.name for p in desktop.iterdir()] == [jpeg.name], "more than the JPEG appeared"
-    saved_at = datetime.strptime(jpeg.name, "%Y年%m月%d日%H时%M分%S秒.jpg")
-    assert t0 <= saved_at <= t1, f"{jpeg.name} is not the local time of the save"
+    seconds = range(int((t1 - t0).total_seconds()) + 1)
+    names = [file_name(t0 + timedelta(seconds=s)) for s in seconds]
+    assert jpeg.name in names, f"{jpeg.name} is not the local time of the save: {names}"
     with JpegImagePlugin.JpegImageFile(jpeg) as image:
         assert image.size == (381, 254)
         assert JpegImagePlugin.get_sampling(image) == 0, "chroma is subsampled"
@@ -75,7 +95,7 @@ def test_caption_typed_dragged_zoomed_saved_and_copied(mimora):
     x, w, h = TEXT_BOX
     region = (to[0] + x - 5, to[1] - 16, to[0] + x - 5 + w, to[1] - 16 + h)
     assert psnr(saved.crop(region), canvas.crop(region)) > 30, "the caption differs in the file"
-    assert_caption_moved(saved, (CAPTION[0] - 5, CAPTION[1] - 16), before)
+    assert caption_moved(saved, (CAPTION[0] - 5, CAPTION[1] - 16), before) is None
 
     mimora.click(404 + 53, 396 + 21)  # 复制图片
     mimora.wait_until(lambda: "image/png" in mimora.x11.clipboard_targets(),

@@ -4,15 +4,19 @@
 #include "export/DesktopFolderPath.h"
 #include "export/ImageStripSource.h"
 #include "export/SaveToFolder.h"
+#include "export/StripRows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mimora;
 
@@ -52,7 +56,40 @@ private:
     int m_error = 0;
 };
 
+bool HasUnnamedFiles(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// A picture whose save stops for good half written: after its first strip it says so through
+// `pipe` and waits to be killed.
+class StallingSource : public PatternStripSource
+{
+public:
+    StallingSource(QSize size, int pipe) : PatternStripSource(size), m_pipe(pipe) {}
+    QImage renderStrip(int top, int rows) override
+    {
+        if (top > 0) {
+            const char stalled = 's';
+            if (::write(m_pipe, &stalled, 1) == 1) {
+                for (;;)
+                    ::pause();
+            }
+        }
+        return PatternStripSource::renderStrip(top, rows);
+    }
+
+private:
+    int m_pipe;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(mimora::TemporaryFile)
 
 class TestSave : public QObject
 {
@@ -62,11 +99,13 @@ private slots:
     void dateTimeText();
     void desktopFolder();
     void savesJpegOfThePicture();
+    void neverReplacesAFile_data();
     void neverReplacesAFile();
     void modeFollowsUmask_data();
     void modeFollowsUmask();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void killedMidWriteLeavesNothing();
 };
 
 void TestSave::dateTimeText_data()
@@ -147,15 +186,23 @@ void TestSave::savesJpegOfThePicture()
              qPrintable(QStringLiteral("mean %1, max %2").arg(d.mean).arg(d.max)));
 }
 
+void TestSave::neverReplacesAFile_data()
+{
+    QTest::addColumn<TemporaryFile>("method");
+    QTest::newRow("unnamed") << TemporaryFile::Unnamed;
+    QTest::newRow("named") << TemporaryFile::Named;
+}
+
 void TestSave::neverReplacesAFile()
 {
+    QFETCH(TemporaryFile, method);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     PatternStripSource picture(QSize(40, 30));
     const QString first = kName + QStringLiteral(".jpg");
     QStringList names;
     for (int i = 0; i < 3; ++i) {
-        const SaveResult result = SaveToFolder(picture, folder.path(), kWhen);
+        const SaveResult result = SaveToFolder(picture, folder.path(), kWhen, method);
         QVERIFY2(result.ok, qPrintable(result.error));
         names << QFileInfo(result.filePath).fileName();
     }
@@ -168,7 +215,7 @@ void TestSave::neverReplacesAFile()
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("the user's own file");
     existing.close();
-    const SaveResult result = SaveToFolder(picture, other.path(), kWhen);
+    const SaveResult result = SaveToFolder(picture, other.path(), kWhen, method);
     QVERIFY(result.ok);
     QCOMPARE(QFileInfo(result.filePath).fileName(), kName + QStringLiteral(" (2).jpg"));
     QVERIFY(existing.open(QIODevice::ReadOnly));
@@ -207,17 +254,23 @@ void TestSave::failureLeavesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("empty picture") << "plain" << QSize(0, 384);
-    QTest::newRow("missing folder") << "missing" << QSize(379, 384);
-    QTest::newRow("file size limit") << "fsize" << QSize(1500, 1500);
-    QTest::newRow("full disk") << "full" << QSize(1500, 1500);
-    QTest::newRow("read-only folder") << "readonly" << QSize(379, 384);
+    QTest::addColumn<TemporaryFile>("method");
+    const std::pair<const char *, TemporaryFile> methods[] = {{"unnamed", TemporaryFile::Unnamed},
+                                                              {"named", TemporaryFile::Named}};
+    for (const auto &[method, value] : methods) {
+        QTest::addRow("empty picture, %s", method) << "plain" << QSize(0, 384) << value;
+        QTest::addRow("missing folder, %s", method) << "missing" << QSize(379, 384) << value;
+        QTest::addRow("file size limit, %s", method) << "fsize" << QSize(1500, 1500) << value;
+        QTest::addRow("full disk, %s", method) << "full" << QSize(1500, 1500) << value;
+        QTest::addRow("read-only folder, %s", method) << "readonly" << QSize(379, 384) << value;
+    }
 }
 
 void TestSave::failureLeavesNothing()
 {
     QFETCH(QString, kind);
     QFETCH(QSize, size);
+    QFETCH(TemporaryFile, method);
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QString folder = base.path();
@@ -244,16 +297,47 @@ void TestSave::failureLeavesNothing()
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     PatternStripSource picture(size);
-    const SaveResult result = SaveToFolder(picture, folder, kWhen);
+    const SaveResult result = SaveToFolder(picture, folder, kWhen, method);
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldSignal);
 
     QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY2(result.error.startsWith(folder), qPrintable(result.error)); // the path, then why
     QVERIFY(result.filePath.isEmpty());
     QCOMPARE(Entries(folder), QStringList());
     if (kind == QLatin1String("full") || kind == QLatin1String("fsize"))
         QVERIFY2(!picture.strips().isEmpty(), "the write should have begun");
+}
+
+void TestSave::killedMidWriteLeavesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!HasUnnamedFiles(folder.path()))
+        QSKIP("this file system has no unnamed files; saves here leave a hidden name when killed");
+    int stalled[2];
+    QCOMPARE(::pipe(stalled), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Two strips: the first is encoded and written before the save stalls.
+        StallingSource picture(QSize(4096, StripRows(4096) + 8), stalled[1]);
+        SaveToFolder(picture, folder.path(), kWhen);
+        ::_exit(1); // not reached: the save never ends
+    }
+    ::close(stalled[1]);
+    char signal = 0;
+    const bool halfWritten = ::read(stalled[0], &signal, 1) == 1;
+    const QStringList whileWriting = Entries(folder.path());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(stalled[0]);
+
+    QVERIFY2(halfWritten, "the save ended before it was half written");
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QCOMPARE(whileWriting, QStringList());
+    QCOMPARE(Entries(folder.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSave)

@@ -155,7 +155,7 @@ void TestTemplates::entry()
     const std::optional<DecodedPicture> decoded = DecodePicture(picture);
     QVERIFY(decoded);
     QCOMPARE(decoded->size, QSize(want.storedWidth, want.storedHeight));
-    QCOMPARE(decoded->frames.size(), size_t(1));
+    QVERIFY(!decoded->isAnimated());
 }
 
 void TestTemplates::indexOutsideCatalogueGivesNoPicture_data()
