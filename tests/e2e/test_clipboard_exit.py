@@ -7,7 +7,9 @@ leaves it nothing), so the two cover both ways a manager keeps a picture."""
 
 import ctypes
 import io
+import os
 import shutil
+import signal
 import subprocess
 import time
 
@@ -69,15 +71,18 @@ def manager(request, x11, folder):
     """The clipboard manager, in a session bus of its own, started before the program."""
     if shutil.which(request.param) is None or shutil.which("dbus-run-session") is None:
         pytest.skip(f"{request.param} is not installed")
-    env = dict(x11.env, HOME=str(folder), XDG_CONFIG_HOME=str(folder / "config"))
+    # NO_AT_BRIDGE: GTK would start an accessibility bus that outlives the session.
+    env = dict(x11.env, HOME=str(folder), XDG_CONFIG_HOME=str(folder / "config"),
+               NO_AT_BRIDGE="1")
+    # A process group of its own: the session bus and the manager go with it at the end.
     process = subprocess.Popen(["dbus-run-session", "--", request.param], env=env,
                                stdout=open(folder / "manager.log", "wb"),
-                               stderr=subprocess.STDOUT)
+                               stderr=subprocess.STDOUT, start_new_session=True)
     wait_until(lambda: selection_owned(x11.display, "CLIPBOARD_MANAGER"),
                f"{request.param} owns CLIPBOARD_MANAGER", timeout=20,
                alive=lambda: process.poll() is None)
     yield request.param
-    process.terminate()
+    os.killpg(process.pid, signal.SIGTERM)
     process.wait(10)
 
 
