@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace mimora {
@@ -46,6 +47,9 @@ bool AnsweredWithoutDisplay(const CommandLineRequest &request)
 
 int RunApplication(int argc, char **argv)
 {
+    // Under a file-size limit the kernel would kill the program in the middle of a save;
+    // ignored, the write fails with EFBIG and the save reports it like any other failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (AnsweredWithoutDisplay(ParseCommandLine(ArgumentsOf(argc, argv))))
         return 0;
     DisplayCheck display;

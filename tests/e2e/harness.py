@@ -7,6 +7,7 @@ Nothing here sleeps for a fixed time to let the program catch up: wait_until pol
 """
 
 import os
+import resource
 import select
 import shutil
 import signal
@@ -138,11 +139,18 @@ class Window:
         self.x11.xdotool("mousemove", *self.screen_point(x, y))
 
 
+def _limit_file_size(limit):
+    """What the child runs before the program: a limit in bytes on each file it writes."""
+    if limit is None:
+        return None
+    return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+
 class Mimora(Window):
     """The program on its own display, with a private home whose desktop folder starts empty;
     no session bus unless bus gives one's address."""
 
-    def __init__(self, x11, binary, folder, args=(), bus="disabled:"):
+    def __init__(self, x11, binary, folder, args=(), bus="disabled:", file_size_limit=None):
         self.folder = Path(folder)
         self.home = self.folder / "home"
         (self.home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -156,7 +164,8 @@ class Mimora(Window):
         self.process = subprocess.Popen([str(binary), *map(str, args)], env=env,
                                         stdin=subprocess.DEVNULL,
                                         stdout=open(self.log_path, "wb"),
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT,
+                                        preexec_fn=_limit_file_size(file_size_limit))
         self.shots = 0
         self.helpers = []
         try:

@@ -1,6 +1,7 @@
 """A save that cannot succeed says so on the button and, with where and why, on standard error;
 the desktop stays empty."""
 
+from harness import Mimora
 from pixels import dark
 
 
@@ -20,3 +21,21 @@ def test_saving_an_empty_canvas_fails_visibly_and_leaves_nothing(mimora):
         "a line about the failed save on standard error")
     assert line == f"mimora: 保存失败: {desktop}: empty picture", line
     assert list(desktop.iterdir()) == []
+
+
+def test_a_save_past_the_file_size_limit_fails_and_the_program_lives_on(x11, binary, folder):
+    # The template's JPEG needs some 20 KiB; the kernel stops the write at 8 KiB.
+    app = Mimora(x11, binary, folder, file_size_limit=8192)
+    try:
+        app.wait_for_canvas((234, 234))
+        app.click(515 + 53, 396 + 21)  # 保存到桌面
+        desktop = app.home / "Desktop"
+        line = app.wait_until(
+            lambda: next((l for l in app.log().splitlines() if "保存失败" in l), None),
+            "a line about the failed save on standard error")
+        assert line.startswith(f"mimora: 保存失败: {desktop}/"), line
+        assert app.running(), "the program died in the save"
+        assert list(desktop.iterdir()) == []
+        assert app.close() == 0
+    finally:
+        app.stop()
