@@ -5,13 +5,11 @@
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
-#include "canvas/DropRules.h"
 #include "export/ShowInFileManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 
 namespace mimora {
 
@@ -20,9 +18,7 @@ namespace {
 bool ClipboardOffersSomething()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
-    return offer && ((offer->hasUrls() && !LocalFilePaths(offer->urls()).isEmpty()) ||
-                     !OfferedPictureFormats(offer->formats()).isEmpty() || offer->hasImage());
+    return clipboard && OffersPicture(clipboard->mimeData());
 }
 
 // The key is only shown: the window's own shortcut does the work, and a second binding of

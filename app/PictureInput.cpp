@@ -28,6 +28,12 @@ QString StartFolder()
 
 } // namespace
 
+bool OffersPicture(const QMimeData *offer)
+{
+    return offer && ((offer->hasUrls() && !LocalFilePaths(offer->urls()).isEmpty()) ||
+                     !OfferedPictureFormats(offer->formats()).isEmpty() || offer->hasImage());
+}
+
 bool LoadOfferedPicture(const Controls &c, const QMimeData *offer)
 {
     if (!offer)

@@ -6,6 +6,10 @@ namespace mimora {
 
 struct Controls;
 
+/** Whether offer holds anything LoadOfferedPicture would try: local files, picture data or
+ *  an image; whether it is readable shows only when it is tried. */
+bool OffersPicture(const QMimeData *offer);
+
 /**
  * Shows the picture a clipboard or drag offers, exactly like a drop: local files first (the
  * first readable one), else the picture data formats it offers, else an image held in this
