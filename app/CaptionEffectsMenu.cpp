@@ -14,12 +14,18 @@ namespace mimora {
 
 namespace {
 
-QAction *AddToggle(QMenu *menu, const QString &text, bool on)
+// A checkable entry that switches one of the caption's effects.
+void AddEffectToggle(QMenu *menu, CaptionLabel *caption, const QString &text,
+                     bool CaptionEffects::*effect)
 {
     QAction *action = menu->addAction(text);
     action->setCheckable(true);
-    action->setChecked(on);
-    return action;
+    action->setChecked(caption->effects().*effect);
+    QObject::connect(action, &QAction::toggled, caption, [caption, effect](bool on) {
+        CaptionEffects changed = caption->effects();
+        changed.*effect = on;
+        caption->setEffects(changed);
+    });
 }
 
 void ChooseOutlineColour(CaptionLabel *caption)
@@ -57,19 +63,8 @@ void ShowEditBoxMenu(TextEditBox *box, CaptionLabel *caption, const QPoint &at)
 
 void AddCaptionEffectActions(QMenu *menu, CaptionLabel *caption)
 {
-    const CaptionEffects effects = caption->effects();
-    QObject::connect(AddToggle(menu, QStringLiteral("文字描边"), effects.outline),
-                     &QAction::toggled, caption, [caption](bool on) {
-                         CaptionEffects changed = caption->effects();
-                         changed.outline = on;
-                         caption->setEffects(changed);
-                     });
-    QObject::connect(AddToggle(menu, QStringLiteral("文字阴影"), effects.shadow), &QAction::toggled,
-                     caption, [caption](bool on) {
-                         CaptionEffects changed = caption->effects();
-                         changed.shadow = on;
-                         caption->setEffects(changed);
-                     });
+    AddEffectToggle(menu, caption, QStringLiteral("文字描边"), &CaptionEffects::outline);
+    AddEffectToggle(menu, caption, QStringLiteral("文字阴影"), &CaptionEffects::shadow);
     QObject::connect(menu->addAction(QStringLiteral("描边颜色...")), &QAction::triggered, caption,
                      [caption] { ChooseOutlineColour(caption); });
 }
