@@ -18,6 +18,14 @@ bool CarriesForeignFiles(const QDropEvent *drop)
     return !drop->source() && data && data->hasUrls() && !LocalFilePaths(data->urls()).isEmpty();
 }
 
+// What a drag over the target or its drop is answered while it is dragged and when it lands.
+Qt::DropAction ProposedFor(const QDropEvent *drop)
+{
+    return CarriesForeignFiles(drop)
+               ? ProposedDropAction(drop->possibleActions(), drop->modifiers())
+               : Qt::IgnoreAction;
+}
+
 } // namespace
 
 FileDropTarget::FileDropTarget(QObject *parent) : QObject(parent) {}
@@ -40,10 +48,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        const Qt::DropAction action =
-            CarriesForeignFiles(drag)
-                ? ProposedDropAction(drag->possibleActions(), drag->modifiers())
-                : Qt::IgnoreAction;
+        const Qt::DropAction action = ProposedFor(drag);
         drag->setDropAction(action);
         if (action == Qt::IgnoreAction)
             drag->ignore();
@@ -53,10 +58,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const Qt::DropAction action =
-            CarriesForeignFiles(drop)
-                ? ProposedDropAction(drop->possibleActions(), drop->modifiers())
-                : Qt::IgnoreAction;
+        const Qt::DropAction action = ProposedFor(drop);
         if (action == Qt::IgnoreAction) {
             drop->ignore();
             return true;
