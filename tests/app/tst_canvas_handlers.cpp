@@ -7,6 +7,7 @@
 #include "canvas/DropRules.h"
 #include "canvas/Geometry.h"
 #include "canvas/Zoom.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 
 #include <QLabel>
@@ -22,12 +23,7 @@ class CanvasHandlersTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
-    }
+    void init() { m_window = StartMainWindow(m_globals); }
     void cleanup() { m_window.reset(); }
 
     void zoomedSide_data();

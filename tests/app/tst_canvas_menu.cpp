@@ -7,6 +7,7 @@
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "canvas/Zoom.h"
+#include "tests/app/StartedWindow.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -39,9 +40,7 @@ private slots:
         m_home = std::make_unique<QTemporaryDir>();
         QDir(m_home->path()).mkpath(QStringLiteral("Desktop"));
         qputenv("HOME", QFile::encodeName(m_home->path()));
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
+        m_window = StartMainWindow(m_globals);
         m_menu.reset(BuildCanvasMenu(c(), m_globals, nullptr));
     }
     void cleanup()

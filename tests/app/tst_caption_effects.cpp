@@ -7,6 +7,7 @@
 #include "caption/CaptionLabel.h"
 #include "export/CaptureCanvas.h"
 #include "tests/WhenOpens.h"
+#include "tests/app/StartedWindow.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -52,9 +53,7 @@ class CaptionEffectsTest : public QObject
 private slots:
     void init()
     {
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
+        m_window = StartMainWindow(m_globals);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

@@ -7,6 +7,7 @@
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
+#include "tests/app/StartedWindow.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -21,9 +22,7 @@ class CaptionHandlersTest : public QObject
 private slots:
     void init()
     {
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
+        m_window = StartMainWindow(m_globals);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

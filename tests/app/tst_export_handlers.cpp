@@ -7,6 +7,7 @@
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "canvas/Zoom.h"
+#include "tests/app/StartedWindow.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -57,9 +58,7 @@ private slots:
         QDir(m_home->path()).mkpath(QStringLiteral("Desktop"));
         qputenv("HOME", QFile::encodeName(m_home->path()));
         qunsetenv("XDG_CONFIG_HOME");
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
+        m_window = StartMainWindow(m_globals);
     }
     void cleanup() { m_window.reset(); }
 

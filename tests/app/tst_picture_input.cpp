@@ -6,6 +6,7 @@
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "tests/app/StartedWindow.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -46,9 +47,7 @@ class PictureInputTest : public QObject
 private slots:
     void init()
     {
-        CreateGlobals(m_globals);
-        m_window = std::make_unique<MainWindow>(m_globals);
-        m_window->InitMainWindow();
+        m_window = StartMainWindow(m_globals);
         QVERIFY(m_dir.isValid());
         WriteFile(m_dir.filePath("photo.bin"), Encoded({48, 36}, "JPEG"));
         WriteFile(m_dir.filePath("notes.txt"), "not a picture");

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 
 #include <QElapsedTimer>
@@ -48,9 +49,7 @@ void AnimationMemoryTest::initTestCase()
     QSKIP("AddressSanitizer's own bookkeeping would be measured");
 #endif
 #endif
-    CreateGlobals(m_globals);
-    m_window = std::make_unique<MainWindow>(m_globals);
-    m_window->InitMainWindow();
+    m_window = StartMainWindow(m_globals);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->grab();
