@@ -2,6 +2,7 @@
 
 #include "app/CanvasHandlers.h"
 #include "app/Controls.h"
+#include "app/ExportHandlers.h"
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
@@ -30,9 +31,20 @@ void ShowKey(QAction *action, const QKeySequence &keys)
     action->setShortcutVisibleInContextMenu(true);
 }
 
+// The buttons' work, also where a large picture leaves the buttons out of mind.
+void AddExportEntries(QMenu *menu, const Controls &c, ProgramGlobals &globals)
+{
+    menu->addSeparator();
+    ShowKey(menu->addAction(QStringLiteral("复制图片"), menu, [c] { CopyPicture(c); }),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    ShowKey(menu->addAction(QStringLiteral("保存到桌面"), menu,
+                            [c, &globals] { SavePicture(c, globals.lastSavedFile); }),
+            QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
 } // namespace
 
-QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, QWidget *parent)
+QMenu *BuildCanvasMenu(const Controls &c, ProgramGlobals &globals, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     ShowKey(menu->addAction(QStringLiteral("打开图片..."), menu, [c] { OpenPicture(c); }),
@@ -41,16 +53,18 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, QWidget
     ShowKey(paste, QKeySequence(Qt::CTRL | Qt::Key_V));
     paste->setEnabled(ClipboardOffersSomething());
     QAction *fit = menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitCanvas(c); });
+    ShowKey(fit, QKeySequence(Qt::CTRL | Qt::Key_0));
     fit->setEnabled(c.canvas->hasDecodedPicture());
     menu->addSeparator();
     const QString saved = globals.lastSavedFile;
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
                                       [saved] { ShowInFileManager(saved); });
     folder->setEnabled(!saved.isEmpty());
+    AddExportEntries(menu, c, globals);
     return menu;
 }
 
-void PopUpCanvasMenu(const Controls &c, const ProgramGlobals &globals, const QPoint &globalPos)
+void PopUpCanvasMenu(const Controls &c, ProgramGlobals &globals, const QPoint &globalPos)
 {
     QMenu *menu = BuildCanvasMenu(c, globals, c.window);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,7 @@ namespace mimora {
 class CanvasView;
 class CaptionLabel;
 class ColourPicker;
+class FieldView;
 class FileDropTarget;
 class FontChooser;
 class LineEditBox;
@@ -48,6 +49,7 @@ struct Controls
     QGroupBox *textGroup = nullptr;       // 分组框1
     QGroupBox *propertiesGroup = nullptr; // 分组框2
     QGroupBox *canvasGroup = nullptr;     // 分组框3
+    FieldView *field = nullptr;           // the view of the canvas and caption inside 分组框3
 };
 
 } // namespace mimora

@@ -1,5 +1,6 @@
 #include "app/KeyboardShortcuts.h"
 
+#include "app/CanvasHandlers.h"
 #include "app/Controls.h"
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
@@ -31,6 +32,9 @@ void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ProgramGlobals 
                [c] { PastePicture(c); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)), &QShortcut::activated,
                [c] { OpenPicture(c); });
+    // Fit is the way back from any zoom, a 0 × 0 canvas included.
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_0)), &QShortcut::activated,
+               [c] { FitCanvas(c); });
 }
 
 } // namespace mimora

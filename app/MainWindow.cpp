@@ -6,6 +6,7 @@
 #include "app/WindowBuilder.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
 
 #include <QApplication>
@@ -51,7 +52,8 @@ void MainWindow::setUpWindow()
 void MainWindow::InitMainWindow()
 {
     const Controls &c = m_controls;
-    c.dropTarget->bind(c.canvas);
+    // The whole field takes drops: a small or zoomed-out canvas is hard to hit.
+    c.dropTarget->bind(c.field);
     m_rules.writeContent(c.widthEdit, QStringLiteral("192"));
     m_rules.writeContent(c.heightEdit, QStringLiteral("40"));
     c.canvas->setStretched(true);

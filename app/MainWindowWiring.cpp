@@ -9,6 +9,7 @@
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DragOutGesture.h"
+#include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
@@ -24,7 +25,11 @@ void MainWindow::wireHandlers()
     const Controls &c = m_controls;
     EventRules &r = m_rules;
 
-    r.bindPoint(this, &MainWindow::mouseMoved, [this](int x, int y) { m_dragger.track(x, y); });
+    // The drag works in the model's coordinates, wherever the field is scrolled to.
+    r.bindPoint(this, &MainWindow::mouseMoved, [this, c](int x, int y) {
+        const QPoint at = c.field->toModel(QPoint(x, y));
+        m_dragger.track(at.x(), at.y());
+    });
     r.bindPoint(this, &MainWindow::leftReleased, [this](int, int) { m_dragger.end(); });
     r.bindPoint(c.caption, &CaptionLabel::leftPressed,
                 [this](int x, int y) { m_dragger.begin(x, y); });
@@ -50,6 +55,10 @@ void MainWindow::wireHandlers()
                      });
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
+    QObject::connect(c.field, &FieldView::zoomRequested, this, [c, this](double factor) {
+        if (m_rules.isOpen())
+            ZoomCanvas(c, factor);
+    });
     r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
     r.bind(c.saveButton, &QPushButton::clicked,
            [c, this] { SavePicture(c, m_globals.lastSavedFile); });
@@ -59,10 +68,11 @@ void MainWindow::wireHandlers()
     dragOut->bind(c.canvas);
     r.bind(dragOut, &DragOutGesture::dragStarted, [c] { DragPictureOut(c); });
 
-    c.canvas->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(c.canvas, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
+    // Anywhere on the field but the caption, so the menu is there even for a 0 × 0 canvas.
+    c.field->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(c.field, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
         if (m_rules.isOpen())
-            PopUpCanvasMenu(c, m_globals, c.canvas->mapToGlobal(at));
+            PopUpCanvasMenu(c, m_globals, c.field->mapToGlobal(at));
     });
 }
 

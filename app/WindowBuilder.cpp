@@ -7,6 +7,7 @@
 #include "app/TrackBar.h"
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
@@ -122,6 +123,10 @@ Controls BuildControls(QWidget *window)
         control->setObjectName(QString::fromUtf8(layout.name));
         byName.insert(control->objectName(), control);
     }
+    // The canvas and the caption are seen through the picture field, which clips and
+    // scrolls them; inside it their places are the laid-out ones.
+    auto *field = new FieldView(Find<QWidget>(byName, "分组框3"));
+    field->setObjectName(QStringLiteral("pictureField"));
     // Places are set once every parent exists: three controls live inside 分组框1,
     // which comes later in the layout.
     for (const ControlLayout &layout : kWindowLayout) {
@@ -130,10 +135,11 @@ Controls BuildControls(QWidget *window)
             continue;
         if (layout.parent)
             widget->setParent(Find<QWidget>(byName, layout.parent));
+        else if (layout.kind == ControlKind::Canvas || layout.kind == ControlKind::Caption)
+            widget->setParent(field->scene());
         widget->setGeometry(layout.geometry);
         widget->setFocusPolicy(layout.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-        // A picture larger than the canvas's field grows behind the controls; each hides
-        // what lies behind it with a face of its own. Only the caption shows it through.
+        // Each control has a face of its own; only the caption shows the picture through.
         if (layout.kind != ControlKind::Caption)
             widget->setAutoFillBackground(true);
     }
@@ -172,6 +178,8 @@ Controls BuildControls(QWidget *window)
     c.textGroup = Find<QGroupBox>(byName, "分组框1");
     c.propertiesGroup = Find<QGroupBox>(byName, "分组框2");
     c.canvasGroup = Find<QGroupBox>(byName, "分组框3");
+    c.field = field;
+    field->setCanvas(c.canvas);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);
@@ -205,9 +213,9 @@ Controls BuildControls(QWidget *window)
     fieldFrame->setParent(window);
     c.canvasGroup->setStyle(fieldFrame);
 
-    QPalette field = c.canvasGroup->palette();
-    field.setColor(QPalette::Window, kCanvasFieldGrey);
-    c.canvasGroup->setPalette(field);
+    QPalette grey = c.canvasGroup->palette();
+    grey.setColor(QPalette::Window, kCanvasFieldGrey);
+    c.canvasGroup->setPalette(grey);
     c.canvasGroup->setAutoFillBackground(true);
     // The canvas starts 13 px below this title and lies in front of it; the CJK face is
     // taller than the font it stands in for, so the title is set small enough to stay whole.

@@ -2,7 +2,8 @@
 // choosing a template (decode + first paint) against the bare libjpeg decode, one paint
 // of a huge photo's exposed region against a canvas of that region's size, and one
 // caption drag step over a huge photo against the same over a small canvas, and the same
-// step over the huge photo with the caption's outline and shadow on against both off.
+// step over the huge photo with the caption's outline and shadow on against both off, and
+// one scroll step of the picture field over a huge photo against painting the same view.
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
@@ -11,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QGroupBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -210,6 +213,35 @@ void BM_DragStepWithEffects(benchmark::State &state)
     TimeDragSteps(state, effects, plain, 1.3);
 }
 BENCHMARK(BM_DragStepWithEffects)->MinTime(2.0);
+
+// A wheel notch scrolls the field: the view moves and the field is painted anew. The
+// baseline paints the same field without moving it.
+void BM_ScrollStep(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DragScene scene(QSize(4000, 3000), dir.filePath("huge.jpg"));
+    scene.show();
+    mimora::FieldView *field = scene.window->controls().field;
+    QWidget *frame = scene.window->controls().canvasGroup;
+    field->scrollTo(QPoint(1800, 1300));
+    constexpr int kSteps = 50;
+    RatioTimer timer;
+    for (auto _ : state) {
+        timer.ours([&] {
+            for (int i = 0; i < kSteps; ++i) {
+                field->scrollTo(field->scrollOffset() + QPoint(0, i % 2 ? 60 : -60));
+                frame->repaint();
+            }
+        });
+        timer.baseline([&] {
+            for (int i = 0; i < kSteps; ++i)
+                frame->repaint();
+        });
+    }
+    scene.hide();
+    timer.report(state, 1.1);
+}
+BENCHMARK(BM_ScrollStep)->MinTime(2.0);
 
 } // namespace
 

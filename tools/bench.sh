@@ -27,6 +27,7 @@ row "choose a template (decode + first paint) / bare decode" "$(ratio bench_canv
 row "paint 379x384 of a 4000x3000 photo / a 379x384 canvas" "$(ratio bench_canvas BM_PaintExposedRegion)" 1.5
 row "caption drag step, 4000x3000 photo / 379x384 canvas" "$(ratio bench_canvas 'BM_DragStep/')" 1.5
 row "caption drag step, 4000x3000 photo: outline+shadow / none" "$(ratio bench_canvas BM_DragStepWithEffects)" 1.3
+row "scroll step over a 4000x3000 photo / paint of the same view" "$(ratio bench_canvas BM_ScrollStep)" 1.1
 row "save 379x384 (tmpfs) / bare libjpeg into a file" "$(ratio bench_save BM_SaveToMemoryFileSystem)" 1.3
 disk_save=$(ratio bench_save BM_SaveToDisk)
 

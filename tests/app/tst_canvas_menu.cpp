@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,6 +55,7 @@ private slots:
     void fitFillsTheFieldAndZoomGoesOnFromThere();
     void entriesAreOfferedOnlyWhenTheyCanAct();
     void folderEntryShowsTheLastSavedFile();
+    void exportEntriesFollowInTheirPlaces();
 
 private:
     const Controls &c() const { return m_window->controls(); }
@@ -159,6 +161,28 @@ void CanvasMenuTest::folderEntryShowsTheLastSavedFile()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(opened.urls,
              QList<QUrl>{QUrl::fromLocalFile(m_home->filePath(QStringLiteral("Desktop")))});
+}
+
+void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
+{
+    QStringList texts;
+    for (QAction *action : m_menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "适合窗口", "|", "打开所在文件夹", "|",
+                                 "复制图片", "保存到桌面"}));
+    QCOMPARE(entry(QStringLiteral("适合窗口"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    QCOMPARE(entry(QStringLiteral("复制图片"))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    QCOMPARE(entry(QStringLiteral("保存到桌面"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    // They do what the buttons do, and say so on the buttons.
+    QGuiApplication::clipboard()->clear();
+    entry(QStringLiteral("复制图片"))->trigger();
+    QTRY_COMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(234, 234));
+    entry(QStringLiteral("保存到桌面"))->trigger();
+    QTRY_COMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
+    QVERIFY(QFile::exists(m_globals.lastSavedFile));
 }
 
 QTEST_MAIN(CanvasMenuTest)

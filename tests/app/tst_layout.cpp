@@ -67,9 +67,17 @@ void LayoutTest::controlsAsLaidOut()
     if (hidden)
         return;
 
-    QObject *expectedParent = layout.parent ? find(layout.parent) : m_window.get();
+    // The canvas and the caption are seen through the picture field, which is not scrolled at
+    // start: their places in its scene are the laid-out ones, and so are their places on screen.
+    const bool inField = layout.kind == ControlKind::Canvas || layout.kind == ControlKind::Caption;
+    QObject *expectedParent = layout.parent ? find(layout.parent)
+                              : inField     ? m_window->findChild<QWidget *>("fieldScene")
+                                            : m_window.get();
+    QVERIFY(expectedParent);
     QCOMPARE(widget->parent(), expectedParent);
     QCOMPARE(widget->geometry(), layout.geometry);
+    if (inField)
+        QCOMPARE(widget->mapTo(m_window.get(), QPoint(0, 0)), layout.geometry.topLeft());
     QCOMPARE(widget->focusPolicy() == Qt::StrongFocus, layout.tabStop);
     QVERIFY(widget->isVisibleTo(m_window.get()));
     QVERIFY(widget->isEnabled());

@@ -1,5 +1,5 @@
-"""How the controls look: each hides a picture grown behind it, the group boxes are one
-colour inside, and the font size label shows all of its lines."""
+"""How the controls look: a picture grown past its field never shows beside it, the group
+boxes are one colour inside, and the font size label shows all of its lines."""
 
 from PIL import ImageChops
 
@@ -41,9 +41,11 @@ def test_controls_hide_a_picture_grown_behind_them(mimora):
 
     for _ in range(7):
         mimora.click(*ZOOM_IN)
-    # 498 x 498 reaches the properties box's title row at x 480, where 453 does not.
+    # 498 x 498 reaches past the field's right edge at 392 and would reach the properties
+    # box's title row at x 480; the field shows its part up to its edge, and nothing beyond.
     grown = mimora.wait_for_screen(
-        "grown", lambda image: None if colourful(image, (478, 136, 4, 4)) == 16 else "not grown")
+        "grown", lambda image: None if colourful(image, (376, 40, 4, 4)) == 16 else "not grown")
+    assert colourful(grown, (478, 136, 4, 4)) == 0, "the picture shows beside its field"
 
     for name, rect in FRONT.items():
         changed = ImageChops.difference(small.crop(box(rect)), grown.crop(box(rect))).getbbox()

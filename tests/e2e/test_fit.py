@@ -13,7 +13,8 @@ def test_fit_in_the_context_menu_fits_a_large_photo(x11, binary, folder):
         # It reaches past the field on both sides: the whole field shows the photo.
         def covered():
             image = app.grab()
-            corners = [image.getpixel(p) for p in ((6, 25), (388, 25), (6, 399), (388, 399))]
+            # Inside the thin scroll indicators along the right and bottom edges.
+            corners = [image.getpixel(p) for p in ((6, 25), (380, 25), (6, 390), (380, 390))]
             return image if all(abs(c[2] - 200) < 8 and abs(c[0] - 90) < 8
                                 for c in corners) else None
         covered = app.wait_until(covered, "the photo covering the picture field")

@@ -48,7 +48,8 @@ def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, sessio
 
         app.right_click(150, 100)
         app.settled_screenshot("menu")
-        app.key("Up", "Return")  # from no choice, Up takes the last entry: 打开所在文件夹
+        # From no choice, Up takes the last entry, 保存到桌面; two more reach 打开所在文件夹.
+        app.key("Up", "Up", "Up", "Return")
         assert read_line(manager).split() == ["ShowItems", saved.as_uri()]
     finally:
         app.stop()
