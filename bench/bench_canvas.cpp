@@ -214,31 +214,29 @@ void BM_DragStepWithEffects(benchmark::State &state)
 }
 BENCHMARK(BM_DragStepWithEffects)->MinTime(2.0);
 
-// A wheel notch scrolls the field: the view moves and the field is painted anew. The
-// baseline paints the same field without moving it.
+// A wheel notch scrolls the field: the view moves and the field is painted anew, as the
+// screen would. The baseline paints the same field without moving it.
 void BM_ScrollStep(benchmark::State &state)
 {
     QTemporaryDir dir;
     DragScene scene(QSize(4000, 3000), dir.filePath("huge.jpg"));
-    scene.show();
-    mimora::FieldView *field = scene.window->controls().field;
-    QWidget *frame = scene.window->controls().canvasGroup;
-    field->scrollTo(QPoint(1800, 1300));
+    const mimora::Controls &c = scene.window->controls();
+    c.field->scrollTo(QPoint(1800, 1300));
+    QImage target(c.canvasGroup->size(), QImage::Format_ARGB32_Premultiplied);
     constexpr int kSteps = 50;
     RatioTimer timer;
     for (auto _ : state) {
         timer.ours([&] {
             for (int i = 0; i < kSteps; ++i) {
-                field->scrollTo(field->scrollOffset() + QPoint(0, i % 2 ? 60 : -60));
-                frame->repaint();
+                c.field->scrollTo(c.field->scrollOffset() + QPoint(0, i % 2 ? 60 : -60));
+                c.canvasGroup->render(&target);
             }
         });
         timer.baseline([&] {
             for (int i = 0; i < kSteps; ++i)
-                frame->repaint();
+                c.canvasGroup->render(&target);
         });
     }
-    scene.hide();
     timer.report(state, 1.1);
 }
 BENCHMARK(BM_ScrollStep)->MinTime(2.0);
