@@ -30,7 +30,8 @@ EDIT_KEYS = ["ctrl+a", "ctrl+c", "ctrl+v", "ctrl+x", "ctrl+z"]
 KEYS = ["Return", "BackSpace", "Delete", "Tab", "shift+Tab", "Up", "Down", "Left", "Right",
         "Home", "End", "Prior", "Next", "space", "ctrl+space", "shift+Return", "ctrl+Return",
         "ctrl+shift+z", "ctrl+y", "shift+Insert", "ctrl+Insert", "shift+Delete", "ctrl+Home",
-        "ctrl+End", "F1", "Menu"]
+        "ctrl+End", "F1", "Menu", "ctrl+0", "ctrl+s", "ctrl+shift+c", "ctrl+t", "ctrl+shift+t",
+        "ctrl+Delete"]
 TEXTS = ["测试", "你好世界", "字体大小", "熊猫头", "表情包", "哈哈哈", "abc", "123", "Ω≈",
          "-5", "0", "99999", "500", "  ", "中文ABC混合", "😀", "\t"]
 
@@ -66,8 +67,13 @@ class Actions:
             return f"drag {start} -> {end}", lambda m: m.drag(start, end, steps=steps)
         if kind == "wheel":
             x, y = self.point()
+            keys = r.choice([(), (), ("ctrl",), ("shift",)])
+            if r.random() < 0.2:  # the horizontal wheel
+                button = r.choice([6, 7])
+                return f"wheel {x},{y} button {button}", lambda m: m.click(x, y, button=button)
             clicks = r.choice([-3, -1, 1, 3])
-            return f"wheel {x},{y} {clicks:+d}", lambda m: m.wheel(x, y, clicks)
+            return (f"wheel {x},{y} {clicks:+d} {'+'.join(keys)}".strip(),
+                    lambda m: m._with_keys(keys, lambda: m.wheel(x, y, clicks)))
         if kind == "key":
             keys = [r.choice(EDIT_KEYS if r.random() < 0.4 else KEYS)
                     for _ in range(r.randint(1, 3))]
