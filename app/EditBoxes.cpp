@@ -1,5 +1,7 @@
 #include "app/EditBoxes.h"
 
+#include "caption/ColourEmojiHighlighter.h"
+
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -31,6 +33,8 @@ TextEditBox::TextEditBox(QWidget *parent) : QTextEdit(parent)
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
+    // Emoji in colour, as the caption shows them; the document owns the highlighter.
+    new ColourEmojiHighlighter(document());
     connect(this, &QTextEdit::textChanged, this, &TextEditBox::contentChanged);
 }
 

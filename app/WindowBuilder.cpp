@@ -181,6 +181,9 @@ Controls BuildControls(QWidget *window)
     c.field = field;
     field->setCanvas(c.canvas);
 
+    // What lies outside the canvas is not exported; the caption shows so.
+    c.caption->setPicture(c.canvas);
+
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.fontSizeSlider, Qt::Vertical, 5, 100, 100);

@@ -1,5 +1,6 @@
 #include "caption/CaptionLabel.h"
 
+#include "caption/CaptionLayout.h"
 #include "caption/CaptionRenderer.h"
 #include "caption/Colorref.h"
 
@@ -47,6 +48,43 @@ void CaptionLabel::setEffects(const CaptionEffects &effects)
     update();
 }
 
+void CaptionLabel::setPicture(QWidget *picture)
+{
+    if (m_picture)
+        m_picture->removeEventFilter(this);
+    m_picture = picture;
+    if (m_picture)
+        m_picture->installEventFilter(this);
+    update();
+}
+
+bool CaptionLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whoever moves or sizes the picture (zoom, a template, a photo), the dimmed part follows.
+    if (watched == m_picture) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return ClampedWidget::eventFilter(watched, event);
+}
+
+QRect CaptionLabel::pictureRect() const
+{
+    const QWidget *top = window();
+    if (!m_picture || m_picture->window() != top)
+        return rect();
+    // Through the window, so that any parents between the two do not matter.
+    return {m_picture->mapTo(top, QPoint(0, 0)) - mapTo(top, QPoint(0, 0)), m_picture->size()};
+}
+
 void CaptionLabel::dropRendered()
 {
     m_rendered = QImage();
@@ -63,17 +101,37 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     if (m_text.isEmpty())
         return;
     QPainter painter(this);
-    if (m_effects.any()) {
-        paintWithEffects(painter);
+    const QRect over = pictureRect() & rect();
+    if (over == rect()) {
+        paintText(painter);
         return;
     }
-    painter.setFont(m_screenFont);
-    painter.setPen(ColorrefToQColor(m_colour));
-    // A word wider than the box stays whole and centred, so it is cut at both sides.
-    painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    // Cut exactly at the picture's edge, so that every pixel over it is painted as before
+    // (and exported so), the edges' antialiased pixels included.
+    if (!over.isEmpty()) {
+        painter.setClipRect(over);
+        paintText(painter);
+    }
+    painter.setClipRegion(QRegion(rect()).subtracted(over));
+    painter.setOpacity(kOutsidePictureOpacity);
+    // As a picture: text drawn straight at an opacity blends its edges unevenly, and colour
+    // glyphs would ignore the opacity.
+    painter.drawImage(QPointF(0, 0), rendered(painter));
 }
 
-void CaptionLabel::paintWithEffects(QPainter &painter)
+void CaptionLabel::paintText(QPainter &painter)
+{
+    if (m_effects.any()) {
+        painter.drawImage(QPointF(0, 0), rendered(painter));
+        return;
+    }
+    painter.setPen(ColorrefToQColor(m_colour));
+    // Laid out as drawText lays it out (a word wider than the box stays whole and centred, so
+    // it is cut at both sides), with emoji in their colour face.
+    CaptionLayout(m_text, m_screenFont, width(), this).draw(painter);
+}
+
+const QImage &CaptionLabel::rendered(QPainter &painter)
 {
     // Device pixels per caption pixel: the screen's ratio, or 1 when the capture renders us.
     const QTransform device = painter.deviceTransform();
@@ -81,7 +139,7 @@ void CaptionLabel::paintWithEffects(QPainter &painter)
     if (m_rendered.isNull() || m_rendered.devicePixelRatio() != scale)
         m_rendered =
             RenderCaption({m_text, m_screenFont, m_colour, m_effects}, size(), scale, this);
-    painter.drawImage(QPointF(0, 0), m_rendered);
+    return m_rendered;
 }
 
 void CaptionLabel::mousePressEvent(QMouseEvent *event)

@@ -5,15 +5,20 @@
 #include "caption/LogFont.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <cstdint>
 
 namespace mimora {
 
+/** The opacity of the caption's text where it lies outside the picture. */
+inline constexpr qreal kOutsidePictureOpacity = 1.0 / 3;
+
 /**
  * The caption: a box that paints only its text, so whatever lies beneath shows
  * through. The text is broken into lines at the box width (line breaks start new
- * lines), each line centred, the first at the top, cut at the box edges.
+ * lines), each line centred, the first at the top, cut at the box edges. The part lying
+ * outside the picture it is placed over is drawn dimmed: it will not be copied or saved.
  */
 class CaptionLabel : public ClampedWidget
 {
@@ -34,17 +39,27 @@ public:
     const CaptionEffects &effects() const { return m_effects; }
     void setEffects(const CaptionEffects &effects);
 
+    /**
+     * The picture (the canvas) whose rectangle is what gets exported; the caption repaints
+     * whenever it moves or changes size. Without one the whole caption counts as over it.
+     */
+    void setPicture(QWidget *picture);
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void paintWithEffects(QPainter &painter);
+    QRect pictureRect() const;
+    void paintText(QPainter &painter);
+    /** The caption with its effects as a transparent picture, at the painter's resolution. */
+    const QImage &rendered(QPainter &painter);
     void dropRendered();
 
     QString m_text;
@@ -52,8 +67,9 @@ private:
     QFont m_screenFont;
     std::uint32_t m_colour = 0;
     CaptionEffects m_effects;
+    QPointer<QWidget> m_picture;
     // The caption with its effects, kept until something it shows changes: a move only
-    // moves these pixels.
+    // moves these pixels. The plain caption is drawn straight, and so only where dimmed.
     QImage m_rendered;
 };
 

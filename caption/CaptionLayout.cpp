@@ -1,5 +1,7 @@
 #include "caption/CaptionLayout.h"
 
+#include "caption/ColourEmoji.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -32,6 +34,7 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, int boxWidt
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     m_layout->setTextOption(option);
+    m_layout->setFormats(ColourEmojiFormats(m_layout->text()));
     m_layout->setCacheEnabled(true);
 
     const qreal leading = QFontMetricsF(m_layout->font(), device).leading();
@@ -58,6 +61,25 @@ void CaptionLayout::draw(QPainter &painter) const
         m_layout->lineAt(i).draw(&painter, lineOrigin(i));
 }
 
+void CaptionLayout::drawColourGlyphs(QPainter &painter) const
+{
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        for (const QGlyphRun &run : line.glyphRuns())
+            if (IsColourFace(run.rawFont()))
+                painter.drawGlyphRun(lineOrigin(i), run);
+    }
+}
+
+bool CaptionLayout::hasColourGlyphs() const
+{
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        for (const QGlyphRun &run : m_layout->lineAt(i).glyphRuns())
+            if (IsColourFace(run.rawFont()))
+                return true;
+    return false;
+}
+
 QPainterPath CaptionLayout::outlines() const
 {
     QPainterPath path;
@@ -68,6 +90,8 @@ QPainterPath CaptionLayout::outlines() const
         const QPointF origin = lineOrigin(i);
         for (const QGlyphRun &run : line.glyphRuns()) {
             const QRawFont raw = run.rawFont();
+            if (IsColourFace(raw))
+                continue;
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < glyphs.size(); ++g)

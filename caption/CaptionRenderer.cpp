@@ -53,6 +53,20 @@ void FillInto(QImage &mask, const QPainterPath &path, int margin)
     p.fillPath(path, Qt::black);
 }
 
+// Adds the colour glyphs' coverage to a mask made by Coverage: their pictures' alpha.
+void ColourGlyphsInto(QImage &mask, const CaptionLayout &layout, int margin)
+{
+    QImage pictures =
+        Transparent(mask.size(), QImage::Format_ARGB32_Premultiplied, mask.devicePixelRatio());
+    if (pictures.isNull())
+        return;
+    QPainter p(&pictures);
+    p.translate(margin, margin);
+    layout.drawColourGlyphs(p);
+    p.end();
+    QPainter(&mask).drawImage(QPointF(0, 0), pictures);
+}
+
 // The mask in one colour.
 QImage Tinted(const QImage &mask, const QColor &colour)
 {
@@ -92,9 +106,12 @@ QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevi
 
     QPainter painter(&image);
     if (shadow) {
-        // The silhouette: the glyphs, with the outline around them when it is on.
+        // The silhouette: the glyphs, with the outline around them when it is on, and the
+        // emoji pictures as they cover.
         QImage silhouette = outline ? stroke : Coverage(box, margin, scale, [](QPainter &) {});
         FillInto(silhouette, glyphs, margin);
+        if (layout.hasColourGlyphs())
+            ColourGlyphsInto(silhouette, layout, margin);
         BlurAlpha(silhouette, qRound(blur * scale));
         painter.setOpacity(kShadowAlpha / 255.0);
         painter.drawImage(QPointF(offset - margin, offset - margin), silhouette);
@@ -104,6 +121,7 @@ QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevi
         painter.drawImage(
             QPointF(-margin, -margin),
             Tinted(stroke, ColorrefToQColor(OutlineColour(look.effects, look.colour))));
+    // Emoji pictures keep their own colours and get no outline: only shapes are stroked.
     painter.setPen(ColorrefToQColor(look.colour));
     layout.draw(painter);
     return image;

@@ -10,8 +10,8 @@ build_and_run=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland
     qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
-    libpng-dev libjpeg62-turbo-dev
-    fonts-noto-cjk librsvg2-bin
+    libpng-dev libjpeg62-turbo-dev libicu-dev
+    fonts-noto-cjk fonts-noto-color-emoji librsvg2-bin
 )
 
 # Tests, benchmarks, sanitizers, template generation and the package check.

@@ -1,5 +1,6 @@
 // How the caption paints: the plain look against pictures stored from the plain caption,
 // and the outline and the shadow over pictures where plain text would vanish.
+#include "PaintedCaption.h"
 #include "StoredFont.h"
 #include "caption/CaptionEffects.h"
 #include "caption/CaptionLabel.h"
@@ -34,16 +35,6 @@ QImage Backdrop(QSize size)
 QImage PaintedOver(CaptionLabel &caption)
 {
     QImage image = Backdrop(caption.size());
-    QPainter painter(&image);
-    caption.render(&painter, QPoint(), QRegion(caption.rect()), QWidget::DrawChildren);
-    return image;
-}
-
-// The caption painted over a plain backdrop of one colour.
-QImage PaintedOver(CaptionLabel &caption, const QColor &backdrop)
-{
-    QImage image(caption.size(), QImage::Format_RGB32);
-    image.fill(backdrop);
     QPainter painter(&image);
     caption.render(&painter, QPoint(), QRegion(caption.rect()), QWidget::DrawChildren);
     return image;
@@ -92,16 +83,6 @@ private slots:
     void outlineIsAStrokeWithRoundCorners();
     void outlineColourFollowsTheTextUntilPicked();
     void shadowFallsSoftlyDownAndRight();
-
-private:
-    static void setUp(CaptionLabel &caption, const QString &text, const LogFont &font,
-                      quint32 colour, QSize box)
-    {
-        caption.resize(box);
-        caption.setText(text);
-        caption.setLogFont(font);
-        caption.setColour(colour);
-    }
 };
 
 void CaptionRenderingTest::plainLookIsUnchanged_data()
@@ -135,7 +116,7 @@ void CaptionRenderingTest::plainLookIsUnchanged()
     QFETCH(QSize, box);
 
     CaptionLabel caption;
-    setUp(caption, text, font, colour, box);
+    SetUpCaption(caption, text, font, colour, box);
     const QImage painted = PaintedOver(caption);
 
     const QString name = QString::fromLatin1(QTest::currentDataTag());
@@ -165,8 +146,8 @@ void CaptionRenderingTest::plainLookIsUnchanged()
 void CaptionRenderingTest::outlineMakesBlackOnBlackReadable()
 {
     CaptionLabel caption;
-    setUp(caption, QStringLiteral("I I"), StoredFont("微软雅黑", -48, 700), 0x000000,
-          QSize(160, 70));
+    SetUpCaption(caption, QStringLiteral("I I"), StoredFont("微软雅黑", -48, 700), 0x000000,
+                 QSize(160, 70));
     const auto light = [](int grey) { return grey > 128; };
     const int row = 35; // through the middle of the strokes of both letters
 
@@ -188,8 +169,8 @@ void CaptionRenderingTest::outlineMakesBlackOnBlackReadable()
 void CaptionRenderingTest::outlineIsAStrokeWithRoundCorners()
 {
     CaptionLabel caption;
-    setUp(caption, QStringLiteral("■"), StoredFont("微软雅黑", -96, 700), 0xFFFFFF,
-          QSize(120, 130));
+    SetUpCaption(caption, QStringLiteral("■"), StoredFont("微软雅黑", -96, 700), 0xFFFFFF,
+                 QSize(120, 130));
     const int width = OutlineWidth(96);
     const QImage plain = PaintedOver(caption, Qt::black);
     QRect square;
@@ -218,7 +199,8 @@ void CaptionRenderingTest::outlineIsAStrokeWithRoundCorners()
 void CaptionRenderingTest::outlineColourFollowsTheTextUntilPicked()
 {
     CaptionLabel caption;
-    setUp(caption, QStringLiteral("I"), StoredFont("微软雅黑", -48, 700), 0x000000, QSize(60, 70));
+    SetUpCaption(caption, QStringLiteral("I"), StoredFont("微软雅黑", -48, 700), 0x000000,
+                 QSize(60, 70));
     caption.setEffects({true, false, std::nullopt});
     // The outline's colour: the pixel just inside its outer edge, left of the glyph.
     const auto outlineAt = [&caption] {
@@ -245,8 +227,8 @@ void CaptionRenderingTest::outlineColourFollowsTheTextUntilPicked()
 void CaptionRenderingTest::shadowFallsSoftlyDownAndRight()
 {
     CaptionLabel caption;
-    setUp(caption, QStringLiteral("■"), StoredFont("微软雅黑", -96, 700), 0x000000,
-          QSize(120, 130));
+    SetUpCaption(caption, QStringLiteral("■"), StoredFont("微软雅黑", -96, 700), 0x000000,
+                 QSize(120, 130));
     const int offset = ShadowOffset(96);
     const int reach = offset + 3 * ShadowBlurRadius(96); // the blur's three passes
     // The square's edges on the middle row and column, from the plain caption.
