@@ -40,13 +40,13 @@ struct Decoded
     int loopCount = 0;
 };
 
-Decoded DecodeGif(const QByteArray &gif)
+Decoded DecodeAnimation(const QByteArray &bytes, const char *format = "gif")
 {
     Decoded out;
     QBuffer buffer;
-    buffer.setData(gif);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "gif");
+    QImageReader reader(&buffer, format);
     out.loopCount = reader.loopCount();
     QImage frame;
     while (reader.read(&frame)) {
@@ -98,6 +98,7 @@ class TestAnimationExport : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void webpLosslessRoundTrip();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
     void failedWriteIsReported();
@@ -133,7 +134,7 @@ void TestAnimationExport::roundTrip()
 
     PictureFrameSource source(bytes, look, Caption(canvas));
     AnimationExportResult result;
-    const Decoded decoded = DecodeGif(Export(source, &result));
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
     QVERIFY2(result.ok, qPrintable(result.error));
 
     // The same frames, finished the same way, to compare with.
@@ -174,6 +175,34 @@ void TestAnimationExport::roundTrip()
     }
 }
 
+void TestAnimationExport::webpLosslessRoundTrip()
+{
+    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-muybridge.gif"));
+    const QSize canvas(200, 140);
+    const CanvasLook look{canvas, true, QColor(240, 240, 240)};
+    PictureFrameSource source(bytes, look, Caption(canvas));
+    QByteArray webp;
+    const AnimationExportResult result =
+        ExportWebp(source, [&webp](const char *data, qsizetype size) {
+            webp.append(data, size);
+            return true;
+        });
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const Decoded decoded = DecodeAnimation(webp, "webp");
+
+    PictureFrameSource reference(bytes, look, Caption(canvas));
+    int i = 0;
+    while (std::optional<PictureFrame> frame = reference.next()) {
+        QVERIFY(i < decoded.frames.size());
+        // A drawing of few colours stays lossless: every frame exactly as finished.
+        QCOMPARE(decoded.frames[i], frame->image);
+        QCOMPARE(decoded.delays[i], frame->delayMs);
+        ++i;
+    }
+    QCOMPARE(decoded.frames.size(), i);
+    QCOMPARE(decoded.loopCount, -1);
+}
+
 void TestAnimationExport::brokenFrameEndsTheExport()
 {
     // Six one-pixel frames; the fourth's codes are ones no decoder can resolve.
@@ -186,7 +215,7 @@ void TestAnimationExport::brokenFrameEndsTheExport()
 
     PictureFrameSource source(gif, {QSize(16, 12), false, Qt::black}, {});
     AnimationExportResult result;
-    const Decoded decoded = DecodeGif(Export(source, &result));
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
     QVERIFY(!result.ok);
     QVERIFY(result.sourceFailed);
     QCOMPARE(result.framesRead, 3);
