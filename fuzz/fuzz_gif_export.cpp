@@ -2,7 +2,7 @@
 #include "export/animation/AnimationExport.h"
 #include "export/animation/PictureFrameSource.h"
 
-#include <QGuiApplication>
+#include <algorithm>
 
 namespace {
 
@@ -32,10 +32,6 @@ private:
 // GIF writer all see what hostile frames give.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_gif_export";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
     if (size < 2)
         return 0;
     const QSize canvas(1 + data[0] % 97, 1 + data[1] % 61);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace mimora {
 
@@ -39,7 +40,7 @@ int NearestColour::find(int r, int g, int b, int *squaredDistance) const
     while (upOpen || downOpen) {
         if (upOpen) {
             const int ds = up->sum - sum;
-            if (ds * ds > 3 * best) {
+            if (ds * ds > 3 * std::int64_t(best)) {
                 upOpen = false;
             } else {
                 consider(*up);
@@ -49,7 +50,7 @@ int NearestColour::find(int r, int g, int b, int *squaredDistance) const
         if (downOpen) {
             const auto &e = *(down - 1);
             const int ds = sum - e.sum;
-            if (ds * ds > 3 * best) {
+            if (ds * ds > 3 * std::int64_t(best)) {
                 downOpen = false;
             } else {
                 consider(e);
