@@ -69,6 +69,37 @@ double Psnr(const QImage &a, const QImage &b)
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// Frames given in advance, for what a picture file cannot easily hold.
+class ListedFrames final : public AnimationSource
+{
+public:
+    ListedFrames(QList<PictureFrame> frames, int loops)
+        : m_frames(std::move(frames)), m_loops(loops)
+    {}
+    QSize size() const override { return m_frames.first().image.size(); }
+    int frameCount() override { return int(m_frames.size()); }
+    int loopCount() override { return m_loops; }
+    bool failed() const override { return false; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_next >= m_frames.size())
+            return std::nullopt;
+        return m_frames[m_next++];
+    }
+
+private:
+    QList<PictureFrame> m_frames;
+    int m_loops;
+    int m_next = 0;
+};
+
+QImage Solid(QRgb colour)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 GifQuantiseOptions MemeOptions()
 {
     GifQuantiseOptions options;
@@ -98,6 +129,8 @@ class TestAnimationExport : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void repeatedFramesMergeTheirDelays_data();
+    void repeatedFramesMergeTheirDelays();
     void webpLosslessRoundTrip();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
@@ -173,6 +206,42 @@ void TestAnimationExport::roundTrip()
         QVERIFY2(kept >= ink * 99 / 100,
                  qPrintable(QStringLiteral("frame %1: %2 of %3").arg(i).arg(kept).arg(ink)));
     }
+}
+
+void TestAnimationExport::repeatedFramesMergeTheirDelays_data()
+{
+    QTest::addColumn<int>("loops");
+    QTest::newRow("for ever") << -1;
+    QTest::newRow("played once") << 0;
+    QTest::newRow("repeated three times") << 3;
+}
+
+void TestAnimationExport::repeatedFramesMergeTheirDelays()
+{
+    QFETCH(int, loops);
+    // A frame that shows nothing new is no frame of its own: its time goes to the one before.
+    // Delays of 15 ms add up on the running time, not frame by frame.
+    const QRgb red = qRgb(200, 0, 0), blue = qRgb(0, 0, 200);
+    ListedFrames source({{Solid(red), 100},
+                         {Solid(red), 200},
+                         {Solid(blue), 15},
+                         {Solid(red), 15},
+                         {Solid(blue), 15},
+                         {Solid(blue), 155}},
+                        loops);
+    AnimationExportResult result;
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.framesRead, 6);
+    QCOMPARE(decoded.loopCount, loops);
+    QCOMPARE(decoded.frames.size(), 4);
+    QCOMPARE(decoded.frames[0].pixel(5, 5), red);
+    QCOMPARE(decoded.frames[1].pixel(5, 5), blue);
+    QCOMPARE(decoded.frames[2].pixel(5, 5), red);
+    QCOMPARE(decoded.frames[3].pixel(5, 5), blue);
+    // 300, 15, 15 and 170 ms, rounded on the running time (0, 300, 315, 330, 500 ms): 30, 2,
+    // 1 raised to 2 (the shortest a viewer honours) and 17 hundredths.
+    QCOMPARE(decoded.delays, (QList<int>{300, 20, 20, 170}));
 }
 
 void TestAnimationExport::webpLosslessRoundTrip()
