@@ -2,6 +2,7 @@
 # Installs what Mimora needs on Debian 12; quick when all is there.
 #   tools/setup-deps.sh          what building and running need
 #   tools/setup-deps.sh --test   that, and what the tests, benchmarks and package check need
+#   tools/setup-deps.sh --peers  that, and the peer programs the GIF benchmark compares with
 set -euo pipefail
 
 # Building and running.
@@ -10,7 +11,7 @@ build_and_run=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland
     qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
-    libpng-dev libjpeg62-turbo-dev libicu-dev
+    libpng-dev libjpeg62-turbo-dev libicu-dev libcgif-dev libwebp-dev
     fonts-noto-cjk fonts-noto-color-emoji librsvg2-bin
 )
 
@@ -24,12 +25,16 @@ test_tools=(
     debootstrap lintian
 )
 
+# Only bench/gif_vs_ffmpeg.sh: never a dependency of the program or of its tests.
+benchmark_peers=(ffmpeg)
+
 packages=("${build_and_run[@]}")
 case "${1:-}" in
 --test) packages+=("${test_tools[@]}") ;;
+--peers) packages+=("${test_tools[@]}" "${benchmark_peers[@]}") ;;
 "") ;;
 *)
-    echo "usage: $0 [--test]" >&2
+    echo "usage: $0 [--test|--peers]" >&2
     exit 2
     ;;
 esac

@@ -29,6 +29,11 @@ void AnimationFrames::rewind()
     m_next = 0;
 }
 
+int AnimationFrames::loopCount() const
+{
+    return m_reader->loopCount();
+}
+
 std::optional<PictureFrame> AnimationFrames::read()
 {
     if (m_check && !m_check(m_next))

@@ -34,6 +34,8 @@ public:
     AnimationFrames &operator=(const AnimationFrames &) = delete;
 
     int frameCount() const { return m_frameCount; }
+    /** How often the animation repeats after it was shown once, as the file says; -1: forever. */
+    int loopCount() const;
     /** One past the index of the frame next() gave last; frameCount() after the last frame. */
     int nextIndex() const { return m_next; }
 

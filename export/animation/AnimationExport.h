@@ -1,0 +1,50 @@
+#pragma once
+
+#include "export/animation/AnimationSource.h"
+#include "export/animation/ByteSink.h"
+#include "export/animation/GifFrameQuantiser.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace mimora {
+
+/** What an animation export did. */
+struct AnimationExportResult
+{
+    bool ok = false;    // every frame the source gave was written, and the file is complete
+    int framesRead = 0; // frames the source gave
+    bool cancelled = false;
+    bool sourceFailed = false; // a frame did not decode; the frames before it were written
+    QString error;             // why it failed, for logs
+};
+
+/** Shared with whoever started the export: a cancel flag and progress. */
+struct AnimationExportControl
+{
+    std::atomic<bool> cancel{false};
+    /** Called on the exporting thread after each frame with frames done and the total known. */
+    std::function<void(int done, int total)> progress;
+};
+
+/**
+ * Writes the source's frames as an animated GIF into sink. Three stages work at once: the
+ * source finishes frame N+2 while frame N+1 is quantised and frame N is compressed, each
+ * handing over through a queue of two, so both cores work and memory stays a few frames.
+ * Runs on the calling thread (never the UI thread) and two threads of its own.
+ */
+AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
+                                const GifQuantiseOptions &options,
+                                AnimationExportControl *control = nullptr);
+
+/**
+ * Writes the source's frames as an animated WebP into sink (see WebpWriter): the source
+ * finishes the next frame while libwebp encodes this one. The file is assembled in memory and
+ * written at the end.
+ */
+AnimationExportResult ExportWebp(AnimationSource &source, const ByteSink &sink,
+                                 AnimationExportControl *control = nullptr);
+
+} // namespace mimora

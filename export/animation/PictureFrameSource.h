@@ -1,0 +1,56 @@
+#pragma once
+
+#include "canvas/decode/DecodeLimits.h"
+#include "canvas/decode/DecodedPicture.h"
+#include "export/animation/AnimationSource.h"
+#include "export/animation/FrameOverlay.h"
+
+#include <QByteArray>
+#include <QColor>
+
+#include <optional>
+
+namespace mimora {
+
+/** How the canvas shows its picture, taken at the moment of the export. */
+struct CanvasLook
+{
+    QSize size;             // the canvas's current (zoomed) size
+    bool stretched = false; // the picture stretched to the canvas, else at its size, top left
+    QColor background;      // what the canvas shows where the picture does not reach
+};
+
+/**
+ * The frames of a picture file (the bytes the canvas keeps) decoded one at a time and finished
+ * as the canvas shows them: scaled to the canvas, the overlay (the caption) painted over each.
+ * Only the frame at hand and the decoder's own screens are held. Decoding starts with the
+ * first call that needs it, so the object can be built on one thread and read on another.
+ */
+class PictureFrameSource final : public AnimationSource
+{
+public:
+    PictureFrameSource(QByteArray picture, CanvasLook look, FrameOverlay overlay,
+                       DecodeLimits limits = {});
+
+    QSize size() const override { return m_look.size; }
+    int frameCount() override;
+    int loopCount() override;
+    std::optional<PictureFrame> next() override;
+    bool failed() const override { return m_failed; }
+
+private:
+    bool decode();
+    QImage finish(const QImage &picture) const;
+
+    QByteArray m_bytes;
+    CanvasLook m_look;
+    FrameOverlay m_overlay;
+    DecodeLimits m_limits;
+    std::optional<DecodedPicture> m_picture;
+    bool m_decoded = false;
+    int m_frameCount = 0;
+    int m_next = 0;
+    bool m_failed = false;
+};
+
+} // namespace mimora

@@ -1,0 +1,131 @@
+#include "export/animation/WebpWriter.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+namespace mimora {
+
+namespace {
+
+// Lossless is kept unless it is this many times the size of lossy.
+constexpr double kLosslessTooLarge = 3.0;
+constexpr float kLossyQuality = 90;
+
+WebPConfig Config(bool lossless)
+{
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.lossless = lossless ? 1 : 0;
+    config.quality = lossless ? 75 : kLossyQuality; // for lossless: effort
+    config.method = 4;
+    config.use_sharp_yuv = lossless ? 0 : 1;
+    config.thread_level = 1;
+    return config;
+}
+
+// A picture that reads the frame's pixels; QImage's 32-bit RGB is BGRA in memory.
+bool Import(const QImage &frame, WebPPicture &picture)
+{
+    WebPPictureInit(&picture);
+    picture.width = frame.width();
+    picture.height = frame.height();
+    picture.use_argb = 1;
+    return WebPPictureImportBGRX(&picture, frame.constBits(), int(frame.bytesPerLine())) != 0;
+}
+
+// The size of one frame encoded still, to weigh lossless against lossy.
+size_t StillSize(const QImage &frame, const WebPConfig &config)
+{
+    WebPPicture picture;
+    if (!Import(frame, picture))
+        return 0;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool ok = WebPEncode(&config, &picture) != 0;
+    const size_t size = ok ? writer.size : 0;
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&picture);
+    return size;
+}
+
+} // namespace
+
+struct WebpWriter::Encoder
+{
+    WebPAnimEncoder *encoder = nullptr;
+    WebPConfig config;
+    ~Encoder()
+    {
+        if (encoder)
+            WebPAnimEncoderDelete(encoder);
+    }
+};
+
+WebpWriter::WebpWriter(QSize size, int loopCount, ByteSink sink)
+    : m_encoder(std::make_unique<Encoder>()), m_sink(std::move(sink)), m_size(size)
+{
+    WebPAnimEncoderOptions options;
+    if (size.isEmpty() || size.width() > WEBP_MAX_DIMENSION || size.height() > WEBP_MAX_DIMENSION ||
+        !WebPAnimEncoderOptionsInit(&options)) {
+        m_failed = true;
+        return;
+    }
+    // WebP counts plays, 0 for ever; Qt counts repeats, -1 for ever.
+    options.anim_params.loop_count = loopCount < 0 ? 0 : loopCount + 1;
+    options.anim_params.bgcolor = 0xFFFFFFFF;
+    m_encoder->encoder = WebPAnimEncoderNew(size.width(), size.height(), &options);
+    m_failed = m_encoder->encoder == nullptr;
+}
+
+WebpWriter::~WebpWriter() = default;
+
+bool WebpWriter::add(const QImage &input, int delayMs)
+{
+    if (m_failed)
+        return false;
+    const QImage frame =
+        input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32
+            ? input
+            : input.convertToFormat(QImage::Format_RGB32);
+    if (frame.size() != m_size) {
+        m_failed = true;
+        return false;
+    }
+    if (!m_decided) {
+        m_decided = true;
+        const size_t lossless = StillSize(frame, Config(true));
+        const size_t lossy = StillSize(frame, Config(false));
+        m_lossless = lossy == 0 || double(lossless) <= kLosslessTooLarge * double(lossy);
+        m_encoder->config = Config(m_lossless);
+    }
+    WebPPicture picture;
+    if (!Import(frame, picture)) {
+        m_failed = true;
+        return false;
+    }
+    const bool added = WebPAnimEncoderAdd(m_encoder->encoder, &picture, int(m_timestampMs),
+                                          &m_encoder->config) != 0;
+    WebPPictureFree(&picture);
+    m_timestampMs += delayMs;
+    m_failed = !added;
+    return added;
+}
+
+bool WebpWriter::finish()
+{
+    if (m_failed || !m_decided)
+        return false;
+    // The last frame's delay is the time up to this empty frame.
+    if (!WebPAnimEncoderAdd(m_encoder->encoder, nullptr, int(m_timestampMs), nullptr))
+        return false;
+    WebPData data;
+    WebPDataInit(&data);
+    const bool ok = WebPAnimEncoderAssemble(m_encoder->encoder, &data) != 0 &&
+                    m_sink(reinterpret_cast<const char *>(data.bytes), qsizetype(data.size));
+    WebPDataClear(&data);
+    return ok;
+}
+
+} // namespace mimora

@@ -1,0 +1,335 @@
+#include "../decode/DotAnimation.h"
+#include "export/animation/AnimationExport.h"
+#include "export/animation/CaptionOverlay.h"
+#include "export/animation/PictureFrameSource.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace mimora;
+
+namespace {
+
+QByteArray TestFile(const QString &name)
+{
+    QFile file(qEnvironmentVariable("MIMORA_TESTDATA") + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The meme look: white text, black outline.
+FrameOverlay Caption(QSize canvas)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(22);
+    font.setBold(true);
+    CaptionEffects effects;
+    effects.outline = true;
+    effects.outlineColour = 0x000000;
+    return CaptionOverlay({QStringLiteral("动图 GIF"), font, 0xFFFFFF, effects},
+                          QRect(4, canvas.height() / 3, canvas.width() - 8, 34));
+}
+
+struct Decoded
+{
+    QList<QImage> frames;
+    QList<int> delays;
+    int loopCount = 0;
+};
+
+Decoded DecodeAnimation(const QByteArray &bytes, const char *format = "gif")
+{
+    Decoded out;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    out.loopCount = reader.loopCount();
+    QImage frame;
+    while (reader.read(&frame)) {
+        out.frames.append(frame.convertToFormat(QImage::Format_RGB32));
+        out.delays.append(reader.nextImageDelay());
+    }
+    return out;
+}
+
+double Psnr(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Frames given in advance, for what a picture file cannot easily hold.
+class ListedFrames final : public AnimationSource
+{
+public:
+    ListedFrames(QList<PictureFrame> frames, int loops)
+        : m_frames(std::move(frames)), m_loops(loops)
+    {}
+    QSize size() const override { return m_frames.first().image.size(); }
+    int frameCount() override { return int(m_frames.size()); }
+    int loopCount() override { return m_loops; }
+    bool failed() const override { return false; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_next >= m_frames.size())
+            return std::nullopt;
+        return m_frames[m_next++];
+    }
+
+private:
+    QList<PictureFrame> m_frames;
+    int m_loops;
+    int m_next = 0;
+};
+
+QImage Solid(QRgb colour)
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+GifQuantiseOptions MemeOptions()
+{
+    GifQuantiseOptions options;
+    options.reserved = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    return options;
+}
+
+QByteArray Export(AnimationSource &source, AnimationExportResult *result,
+                  AnimationExportControl *control = nullptr)
+{
+    QByteArray bytes;
+    *result = ExportGif(
+        source,
+        [&bytes](const char *data, qsizetype size) {
+            bytes.append(data, size);
+            return true;
+        },
+        MemeOptions(), control);
+    return bytes;
+}
+
+} // namespace
+
+class TestAnimationExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void repeatedFramesMergeTheirDelays_data();
+    void repeatedFramesMergeTheirDelays();
+    void webpLosslessRoundTrip();
+    void brokenFrameEndsTheExport();
+    void cancelStopsEarly();
+    void failedWriteIsReported();
+};
+
+void TestAnimationExport::roundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("minPsnr");
+
+    QTest::newRow("GIF at its size") << "gif/wuffs-muybridge.gif" << 1.0 << 40.0;
+    QTest::newRow("GIF zoomed 150 %") << "gif/wuffs-muybridge.gif" << 1.5 << 32.0;
+    QTest::newRow("GIF with disposal") << "gif/pillow-dispose_prev.gif" << 1.0 << 40.0;
+    QTest::newRow("animated WebP, shrunk") << "webp/gen-rgb-animated.webp" << 0.7 << 30.0;
+}
+
+void TestAnimationExport::roundTrip()
+{
+    QFETCH(QString, file);
+    QFETCH(double, zoom);
+    QFETCH(double, minPsnr);
+
+    const QByteArray bytes = TestFile(file);
+    QVERIFY(!bytes.isEmpty());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader natural(&buffer);
+    const QSize canvas = (QSizeF(natural.size()) * zoom).toSize();
+    const int sourceLoops = natural.loopCount();
+    const CanvasLook look{canvas, true, QColor(240, 240, 240)};
+
+    PictureFrameSource source(bytes, look, Caption(canvas));
+    AnimationExportResult result;
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
+    QVERIFY2(result.ok, qPrintable(result.error));
+
+    // The same frames, finished the same way, to compare with.
+    PictureFrameSource reference(bytes, look, Caption(canvas));
+    QList<PictureFrame> expected;
+    while (std::optional<PictureFrame> frame = reference.next())
+        expected.append(*frame);
+    QVERIFY(expected.size() > 1);
+    QCOMPARE(result.framesRead, expected.size());
+    QCOMPARE(decoded.frames.size(), expected.size());
+    QCOMPARE(decoded.loopCount, sourceLoops);
+
+    qint64 wantedMs = 0, gotMs = 0;
+    for (int i = 0; i < expected.size(); ++i) {
+        const QImage &want = expected[i].image;
+        const QImage &got = decoded.frames[i];
+        QCOMPARE(got.size(), canvas);
+        wantedMs += expected[i].delayMs;
+        gotMs += decoded.delays[i];
+        // Hundredths of a second, rounded on the running time: never more than 5 ms off.
+        QVERIFY2(std::abs(wantedMs - gotMs) <= 5, qPrintable(QString::number(i)));
+        const double psnr = Psnr(want, got);
+        QVERIFY2(psnr >= minPsnr, qPrintable(QStringLiteral("frame %1: %2 dB").arg(i).arg(psnr)));
+        // The caption's ink: where the finished frame has its pure fill or outline, so does
+        // the GIF, in every frame.
+        int ink = 0, kept = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb c = want.pixel(x, y) & 0xFFFFFF;
+                if (c != 0xFFFFFF && c != 0)
+                    continue;
+                ++ink;
+                kept += (got.pixel(x, y) & 0xFFFFFF) == c;
+            }
+        QVERIFY(ink > 50);
+        QVERIFY2(kept >= ink * 99 / 100,
+                 qPrintable(QStringLiteral("frame %1: %2 of %3").arg(i).arg(kept).arg(ink)));
+    }
+}
+
+void TestAnimationExport::repeatedFramesMergeTheirDelays_data()
+{
+    QTest::addColumn<int>("loops");
+    QTest::newRow("for ever") << -1;
+    QTest::newRow("played once") << 0;
+    QTest::newRow("repeated three times") << 3;
+}
+
+void TestAnimationExport::repeatedFramesMergeTheirDelays()
+{
+    QFETCH(int, loops);
+    // A frame that shows nothing new is no frame of its own: its time goes to the one before.
+    // Delays of 15 ms add up on the running time, not frame by frame.
+    const QRgb red = qRgb(200, 0, 0), blue = qRgb(0, 0, 200);
+    ListedFrames source({{Solid(red), 100},
+                         {Solid(red), 200},
+                         {Solid(blue), 15},
+                         {Solid(red), 15},
+                         {Solid(blue), 15},
+                         {Solid(blue), 155}},
+                        loops);
+    AnimationExportResult result;
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.framesRead, 6);
+    QCOMPARE(decoded.loopCount, loops);
+    QCOMPARE(decoded.frames.size(), 4);
+    QCOMPARE(decoded.frames[0].pixel(5, 5), red);
+    QCOMPARE(decoded.frames[1].pixel(5, 5), blue);
+    QCOMPARE(decoded.frames[2].pixel(5, 5), red);
+    QCOMPARE(decoded.frames[3].pixel(5, 5), blue);
+    // 300, 15, 15 and 170 ms, rounded on the running time (0, 300, 315, 330, 500 ms): 30, 2,
+    // 1 raised to 2 (the shortest a viewer honours) and 17 hundredths.
+    QCOMPARE(decoded.delays, (QList<int>{300, 20, 20, 170}));
+}
+
+void TestAnimationExport::webpLosslessRoundTrip()
+{
+    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-muybridge.gif"));
+    const QSize canvas(200, 140);
+    const CanvasLook look{canvas, true, QColor(240, 240, 240)};
+    PictureFrameSource source(bytes, look, Caption(canvas));
+    QByteArray webp;
+    const AnimationExportResult result =
+        ExportWebp(source, [&webp](const char *data, qsizetype size) {
+            webp.append(data, size);
+            return true;
+        });
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const Decoded decoded = DecodeAnimation(webp, "webp");
+
+    PictureFrameSource reference(bytes, look, Caption(canvas));
+    int i = 0;
+    while (std::optional<PictureFrame> frame = reference.next()) {
+        QVERIFY(i < decoded.frames.size());
+        // A drawing of few colours stays lossless: every frame exactly as finished.
+        QCOMPARE(decoded.frames[i], frame->image);
+        QCOMPARE(decoded.delays[i], frame->delayMs);
+        ++i;
+    }
+    QCOMPARE(decoded.frames.size(), i);
+    QCOMPARE(decoded.loopCount, -1);
+}
+
+void TestAnimationExport::brokenFrameEndsTheExport()
+{
+    // Six one-pixel frames; the fourth's codes are ones no decoder can resolve.
+    QByteArray gif = DotAnimation(16, 12, 6, 10);
+    const QByteArray frame("\x02\x02\x4c\x01\x00", 5);
+    qsizetype at = -1;
+    for (int i = 0; i < 4; ++i)
+        at = gif.indexOf(frame, at + 1);
+    gif.replace(at, frame.size(), QByteArray("\x02\x02\x3c\x00\x00", 5));
+
+    PictureFrameSource source(gif, {QSize(16, 12), false, Qt::black}, {});
+    AnimationExportResult result;
+    const Decoded decoded = DecodeAnimation(Export(source, &result));
+    QVERIFY(!result.ok);
+    QVERIFY(result.sourceFailed);
+    QCOMPARE(result.framesRead, 3);
+    // The frames before it are written, whole.
+    QCOMPARE(decoded.frames.size(), 3);
+}
+
+void TestAnimationExport::cancelStopsEarly()
+{
+    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-muybridge.gif"));
+    PictureFrameSource source(bytes, {QSize(300, 200), true, Qt::black}, {});
+    AnimationExportControl control;
+    int calls = 0;
+    control.progress = [&](int done, int total) {
+        ++calls;
+        QVERIFY(done <= total);
+        if (done == 2)
+            control.cancel = true;
+    };
+    AnimationExportResult result;
+    Export(source, &result, &control);
+    QVERIFY(result.cancelled);
+    QVERIFY(!result.ok);
+    QVERIFY(calls >= 2);
+    QVERIFY(result.framesRead < source.frameCount());
+}
+
+void TestAnimationExport::failedWriteIsReported()
+{
+    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-muybridge.gif"));
+    PictureFrameSource source(bytes, {QSize(300, 200), true, Qt::black}, {});
+    qsizetype accepted = 0;
+    const AnimationExportResult result = ExportGif(
+        source,
+        [&accepted](const char *, qsizetype size) {
+            if (accepted > 2000)
+                return false; // the disk is full
+            accepted += size;
+            return true;
+        },
+        MemeOptions());
+    QVERIFY(!result.ok);
+    QVERIFY(!result.cancelled);
+    QVERIFY(!result.error.isEmpty());
+}
+
+QTEST_MAIN(TestAnimationExport)
+#include "tst_export_animation.moc"
