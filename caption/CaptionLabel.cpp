@@ -19,6 +19,8 @@ CaptionLabel::CaptionLabel(QWidget *parent) : ClampedWidget(parent)
     setLogFont(CaptionDesignedLogFont());
 }
 
+CaptionLabel::~CaptionLabel() = default;
+
 void CaptionLabel::setText(const QString &text)
 {
     m_text = text;
@@ -87,6 +89,7 @@ QRect CaptionLabel::pictureRect() const
 
 void CaptionLabel::dropRendered()
 {
+    m_layout.reset();
     m_rendered = QImage();
 }
 
@@ -128,7 +131,9 @@ void CaptionLabel::paintText(QPainter &painter)
     painter.setPen(ColorrefToQColor(m_colour));
     // Laid out as drawText lays it out (a word wider than the box stays whole and centred, so
     // it is cut at both sides), with emoji in their colour face.
-    CaptionLayout(m_text, m_screenFont, width(), this).draw(painter);
+    if (!m_layout)
+        m_layout = std::make_unique<CaptionLayout>(m_text, m_screenFont, width(), this);
+    m_layout->draw(painter);
 }
 
 const QImage &CaptionLabel::rendered(QPainter &painter)

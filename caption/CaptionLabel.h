@@ -8,8 +8,11 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 namespace mimora {
+
+class CaptionLayout;
 
 /** The opacity of the caption's text where it lies outside the picture. */
 inline constexpr qreal kOutsidePictureOpacity = 1.0 / 3;
@@ -25,6 +28,7 @@ class CaptionLabel : public ClampedWidget
     Q_OBJECT
 public:
     explicit CaptionLabel(QWidget *parent = nullptr);
+    ~CaptionLabel() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -68,8 +72,9 @@ private:
     std::uint32_t m_colour = 0;
     CaptionEffects m_effects;
     QPointer<QWidget> m_picture;
-    // The caption with its effects, kept until something it shows changes: a move only
-    // moves these pixels. The plain caption is drawn straight, and so only where dimmed.
+    // The text laid out, and the caption with its effects, kept until something it shows changes: a
+    // move only moves these pixels. The plain caption is drawn straight, and so only where dimmed.
+    std::unique_ptr<CaptionLayout> m_layout;
     QImage m_rendered;
 };
 

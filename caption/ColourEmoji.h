@@ -23,9 +23,9 @@ struct TextRun
 /**
  * The stretches of text that show as emoji pictures, each the longest run of adjacent emoji:
  * a character drawn as emoji by default (😀, 🫠, a flag's letters, a skin tone), any
- * pictograph followed by U+FE0F or a skin tone or joined to another by U+200D (❤️, 👨‍👩‍👧),
- * and keycaps (1️⃣). Digits, '#', '*' and pictographs that read as text by default (❤, ☺,
- * or followed by U+FE0E) are not emoji.
+ * pictograph followed by U+FE0F or a skin tone or joined to another by U+200D (❤️,
+ * 👨‍👩‍👧), and keycaps (1️⃣). Digits, '#', '*' and pictographs that read as text by
+ * default (❤, ☺, or followed by U+FE0E) are not emoji.
  */
 QList<TextRun> ColourEmojiRuns(const QString &text);
 
