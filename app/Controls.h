@@ -15,6 +15,7 @@ class FileDropTarget;
 class FontChooser;
 class LineEditBox;
 class ListBox;
+class PictureLoader;
 class TextEditBox;
 class TrackBar;
 
@@ -48,6 +49,8 @@ struct Controls
     QGroupBox *textGroup = nullptr;       // 分组框1
     QGroupBox *propertiesGroup = nullptr; // 分组框2
     QGroupBox *canvasGroup = nullptr;     // 分组框3
+    // Not laid out: reads and decodes the pictures that come in, off the UI thread.
+    PictureLoader *pictureLoader = nullptr;
 };
 
 } // namespace mimora

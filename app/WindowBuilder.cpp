@@ -8,6 +8,7 @@
 #include "app/WindowLayout.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FileDropTarget.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
@@ -172,6 +173,7 @@ Controls BuildControls(QWidget *window)
     c.textGroup = Find<QGroupBox>(byName, "分组框1");
     c.propertiesGroup = Find<QGroupBox>(byName, "分组框2");
     c.canvasGroup = Find<QGroupBox>(byName, "分组框3");
+    c.pictureLoader = new PictureLoader(window);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/PictureLoader.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 
@@ -79,7 +80,8 @@ void AnimationMemoryTest::playingCostsAboutTwoScreens()
     const Controls &c = m_window->controls();
     QElapsedTimer clock;
     clock.start();
-    LoadDroppedPhoto(c, {file.fileName()});
+    LoadDroppedPhoto(c, QStringList{file.fileName()});
+    QTRY_VERIFY(!c.pictureLoader->isBusy());
     const qint64 dropMs = clock.elapsed();
     QVERIFY(c.canvas->hasDecodedPicture());
     QCOMPARE(c.canvas->frameCount(), frames);
