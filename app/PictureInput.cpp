@@ -48,7 +48,8 @@ bool ClipboardOfAnotherX11Program()
 }
 
 // This program's own copy, held by Qt as an image rather than as file bytes; null for anything
-// another program offers, which goes through our decoders only.
+// another program offers, which goes through our decoders only. The headless platform's
+// clipboard lives in this process alone, though it never says it owns it.
 QImage OwnCopy(const QMimeData *offer)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
