@@ -35,8 +35,10 @@ void PictureLoader::start(Job job, Done done)
                 if (generation != m_generation)
                     return;
                 m_cancelled.reset();
-                setBusy(false);
                 done(std::move(*result));
+                // Busy until the result is shown, unless done() began another load.
+                if (generation == m_generation)
+                    setBusy(false);
             },
             Qt::QueuedConnection);
     });

@@ -9,6 +9,7 @@
 #include "tests/decode/DotAnimation.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,8 +81,10 @@ void AnimationMemoryTest::playingCostsAboutTwoScreens()
     const Controls &c = m_window->controls();
     QElapsedTimer clock;
     clock.start();
+    // Waits for the load and no longer, so that the animation's own timer plays no frame.
+    QSignalSpy busy(c.pictureLoader, &PictureLoader::busyChanged);
     LoadDroppedPhoto(c, QStringList{file.fileName()});
-    QTRY_VERIFY(!c.pictureLoader->isBusy());
+    QVERIFY(busy.wait(60000));
     const qint64 dropMs = clock.elapsed();
     QVERIFY(c.canvas->hasDecodedPicture());
     QCOMPARE(c.canvas->frameCount(), frames);
