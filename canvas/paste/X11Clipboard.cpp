@@ -149,7 +149,10 @@ std::optional<QByteArray> X11Clipboard::incrementalTransfer(qint64 announced, qi
         return std::nullopt;
     }
     const Atom property = atom("MIMORA_PASTE");
+    // Room for the most we take, claimed as address space only: pages count once written, and
+    // the steps never copy what came before, so memory stays what has arrived.
     QByteArray data;
+    data.reserve(qsizetype(maxBytes));
     for (;;) {
         const auto change =
             Owned(static_cast<xcb_property_notify_event_t *>(nextEvent(XCB_PROPERTY_NOTIFY)));
@@ -166,8 +169,10 @@ std::optional<QByteArray> X11Clipboard::incrementalTransfer(qint64 announced, qi
         if (!step)
             return std::nullopt;
         const int length = xcb_get_property_value_length(step.get());
-        if (length == 0)
-            return data; // an empty step ends the transfer
+        if (length == 0) { // an empty step ends the transfer
+            data.squeeze();
+            return data;
+        }
         if (data.size() + qint64(length) > maxBytes) {
             m_problem = ClipboardProblem::TooLarge;
             return std::nullopt;

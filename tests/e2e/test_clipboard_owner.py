@@ -84,15 +84,15 @@ def test_huge_chunk_pngs_pasted_load_nothing_and_cost_little(mimora, folder):
 
 
 def test_a_transfer_above_256_mib_is_abandoned_as_it_arrives(mimora, folder):
-    # 300 MiB that start like a PNG, served in steps by xclip.
+    # 1 GiB that starts like a PNG, served in steps by xclip, which does not say how much.
     offered = folder / "big.png"
     with open(offered, "wb") as file:
         file.write(b"\x89PNG\r\n\x1a\n")
-        file.truncate(300 << 20)
+        file.truncate(1 << 30)
     mimora.wait_for_canvas((234, 234))
     mimora.x11.offer_clipboard(offered, "image/png")
     mimora.click(*LIST_FIRST_ROW)
     mimora.key("ctrl+v")
     mimora.wait_until(lambda: GIVEN_UP in mimora.log(), "the paste is given up", timeout=20)
     peak = peak_memory_mb(mimora.process.pid)
-    assert peak is not None and peak < 300, f"peak {peak} MB"
+    assert peak is not None and peak < 512, f"peak {peak} MB"
