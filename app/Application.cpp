@@ -3,6 +3,7 @@
 #include "app/CanvasHandlers.h"
 #include "app/ClipboardHandover.h"
 #include "app/CommandLine.h"
+#include "app/Controls.h"
 #include "app/DisplayCheck.h"
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
@@ -13,6 +14,7 @@
 #include "export/DragOutFile.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -24,12 +26,30 @@ namespace {
 // A receiver reads a dropped file at once; an hour leaves another running copy's drags alone.
 constexpr qint64 kDragOutFileLifeSeconds = 60 * 60;
 
-QStringList ArgumentsOf(int argc, char **argv)
+// As bytes: a file's name need not be text in any encoding (names from zip archives).
+QList<QByteArray> ArgumentsOf(int argc, char **argv)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     return arguments;
+}
+
+// Whatever the command line holds, the window is up first: the files are read off the UI
+// thread, and a line with nothing readable is told on standard error.
+void LoadCommandLineFiles(const Controls &c, const CommandLineRequest &request)
+{
+    for (const QString &url : request.refusedUrls)
+        std::fprintf(stderr, "Mimora: 只能打开本机文件: %s\n", qPrintable(url));
+    if (request.files.isEmpty())
+        return;
+    QStringList names;
+    for (const QByteArray &file : request.files)
+        names.append(QFile::decodeName(file));
+    LoadDroppedPhoto(c, request.files, [names] {
+        std::fprintf(stderr, "Mimora: no readable picture in %s\n",
+                     qPrintable(names.join(QStringLiteral(", "))));
+    });
 }
 
 // --help and --version answer before a display is needed; anything else waits until
@@ -68,7 +88,8 @@ int RunApplication(int argc, char **argv)
         std::fprintf(stderr, "Mimora: Qt's Chinese texts (qt6-translations-l10n) are missing; "
                              "its dialogs stay in English\n");
     CleanDragOutFolder(DragOutFolderPath(), QDateTime::currentDateTime(), kDragOutFileLifeSeconds);
-    const CommandLineRequest request = ParseCommandLine(QCoreApplication::arguments());
+    // QApplication has taken its own options out of argv.
+    const CommandLineRequest request = ParseCommandLine(ArgumentsOf(argc, argv));
     if (request.kind == CommandLineRequest::Kind::Error) {
         std::fputs(qPrintable(request.text), stderr);
         return 1;
@@ -86,9 +107,7 @@ int RunApplication(int argc, char **argv)
         window.InitMainWindow();
         // After template 0, so the start-up order stays; a file that cannot be shown
         // leaves the template, as a drop would.
-        if (!request.files.isEmpty() && !LoadDroppedPhoto(window.controls(), request.files))
-            std::fprintf(stderr, "Mimora: no readable picture in %s\n",
-                         qPrintable(request.files.join(QStringLiteral(", "))));
+        LoadCommandLineFiles(window.controls(), request);
         window.show();
         code = QApplication::exec();
     }

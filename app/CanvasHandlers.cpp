@@ -4,9 +4,9 @@
 #include "app/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DimensionReadout.h"
+#include "canvas/LoadedPicture.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
-#include "canvas/decode/DroppedFile.h"
-#include "canvas/decode/PictureDecoder.h"
 #include "canvas/templates/TemplateCatalogue.h"
 
 #include <QLabel>
@@ -26,6 +26,8 @@ void ApplyTemplate(const Controls &c)
     const auto &catalogue = TemplateCatalogue();
     if (selection >= 0 && selection < static_cast<int>(catalogue.size())) {
         const TemplateEntry &entry = catalogue[selection];
+        // The person's latest choice wins over a picture still being read.
+        c.pictureLoader->cancel();
         c.canvas->setPicture(TemplatePicture(selection));
         c.canvas->setWidth(entry.displayWidth);
         c.canvas->setHeight(entry.displayHeight);
@@ -57,28 +59,33 @@ void FitCanvas(const Controls &c)
     RefreshDimensionReadout(c);
 }
 
-bool LoadPhotoData(const Controls &c, const QByteArray &data)
+void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
 {
-    std::optional<DecodedPicture> picture = DecodePicture(data);
-    if (!picture)
-        return false;
-    const QSize size = picture->size;
-    c.canvas->setPicture(data, std::move(picture));
+    const QSize size = picture.decoded.size;
+    c.canvas->setPicture(picture.bytes, std::move(picture.decoded));
     c.canvas->setWidth(size.width());
     c.canvas->setHeight(size.height());
     RefreshDimensionReadout(c);
-    return true;
 }
 
-bool LoadDroppedPhoto(const Controls &c, const QStringList &paths)
+void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,
+                      std::function<void()> unreadable)
 {
-    for (const QString &path : paths) {
-        // Read once: the same bytes are decoded for the size and kept by the canvas.
-        const std::optional<QByteArray> data = ReadDroppedFile(path);
-        if (data && LoadPhotoData(c, *data))
-            return true;
-    }
-    return false;
+    c.pictureLoader->start(
+        [nativePaths](const std::atomic_bool &cancelled) {
+            return LoadResult{LoadFirstPicture(nativePaths, cancelled), {}};
+        },
+        [c, unreadable](LoadResult result) {
+            if (result.picture)
+                ShowLoadedPicture(c, std::move(*result.picture));
+            else if (unreadable)
+                unreadable();
+        });
+}
+
+void LoadDroppedPhoto(const Controls &c, const QStringList &paths)
+{
+    LoadDroppedPhoto(c, NativePaths(paths));
 }
 
 } // namespace mimora

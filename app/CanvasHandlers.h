@@ -2,9 +2,12 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace mimora {
 
 struct Controls;
+struct LoadedPicture;
 
 /** Rewrites the size readout from the canvas's current width and height. */
 void RefreshDimensionReadout(const Controls &c);
@@ -22,12 +25,18 @@ void ZoomCanvas(const Controls &c, double factor);
 void FitCanvas(const Controls &c);
 
 /**
- * Shows the first of paths that holds a readable picture, at the picture's own size.
- * False, with nothing changed, when none does.
+ * Starts loading the first of nativePaths (as the file system names them) that holds a readable
+ * picture, off the UI thread, and shows it at its own size once read; a load started later, or a
+ * template chosen, wins over it. A list with nothing readable changes nothing; then unreadable
+ * runs, if given.
  */
-bool LoadDroppedPhoto(const Controls &c, const QStringList &paths);
+void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,
+                      std::function<void()> unreadable = {});
 
-/** Shows data, a whole picture file's bytes, like a dropped file; false when unreadable. */
-bool LoadPhotoData(const Controls &c, const QByteArray &data);
+/** The same for paths as text. */
+void LoadDroppedPhoto(const Controls &c, const QStringList &paths);
+
+/** Shows a loaded picture at its own size, like a dropped file. */
+void ShowLoadedPicture(const Controls &c, LoadedPicture picture);
 
 } // namespace mimora

@@ -8,19 +8,11 @@
 #include "canvas/CanvasView.h"
 #include "export/ShowInFileManager.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 
 namespace mimora {
 
 namespace {
-
-bool ClipboardOffersSomething()
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    return clipboard && OffersPicture(clipboard->mimeData());
-}
 
 // The key is only shown: the window's own shortcut does the work, and a second binding of
 // the same key would make both ambiguous.
@@ -51,7 +43,10 @@ QMenu *BuildCanvasMenu(const Controls &c, ProgramGlobals &globals, QWidget *pare
             QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction *paste = menu->addAction(QStringLiteral("粘贴图片"), menu, [c] { PastePicture(c); });
     ShowKey(paste, QKeySequence(Qt::CTRL | Qt::Key_V));
-    paste->setEnabled(ClipboardOffersSomething());
+    // Off until the clipboard's owner has listed its types, which another program may take
+    // its time over.
+    paste->setEnabled(false);
+    AskWhetherClipboardOffersPicture(paste, [paste](bool offers) { paste->setEnabled(offers); });
     QAction *fit = menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitCanvas(c); });
     ShowKey(fit, QKeySequence(Qt::CTRL | Qt::Key_0));
     fit->setEnabled(c.canvas->hasDecodedPicture());

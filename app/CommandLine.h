@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace mimora {
 
@@ -17,14 +21,26 @@ struct CommandLineRequest
     };
     Kind kind = Kind::Run;
     QString text;
-    /** Local paths of the pictures given, in their order (file: URLs become paths). */
-    QStringList files;
+    /** The files given, in their order, as the file system names them (bytes, not text). */
+    QList<QByteArray> files;
+    /** URLs given that name no local file, each to be told that only local files open. */
+    QStringList refusedUrls;
 };
 
 /**
- * Reads the arguments (program name first), without any display: `--help`, `--version`
- * and `FILE...`. Web URLs among the files are left out: only local files are read.
+ * Reads the arguments (program name first) as the bytes the program was given, without any
+ * display. Options are long only (`--help`, `--version`): any other argument that starts with
+ * `-` is an unknown option, named in the error with a hint to put such a file after `--`.
+ * Each other argument names a file: a path of any bytes, or a `file:` URL of this machine
+ * (`file:///p`, `file://localhost/p`); other URLs are refused.
  */
-CommandLineRequest ParseCommandLine(const QStringList &arguments);
+CommandLineRequest ParseCommandLine(const QList<QByteArray> &arguments);
+
+/**
+ * The local path an argument names, absolute against currentFolder; nullopt for a URL that
+ * names no file of this machine. Percent escapes of a file URL are bytes of the name.
+ */
+std::optional<QByteArray> LocalPathOfArgument(const QByteArray &argument,
+                                              const QByteArray &currentFolder);
 
 } // namespace mimora

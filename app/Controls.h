@@ -16,6 +16,7 @@ class FileDropTarget;
 class FontChooser;
 class LineEditBox;
 class ListBox;
+class PictureLoader;
 class TextEditBox;
 class TrackBar;
 
@@ -50,6 +51,8 @@ struct Controls
     QGroupBox *propertiesGroup = nullptr; // 分组框2
     QGroupBox *canvasGroup = nullptr;     // 分组框3
     FieldView *field = nullptr;           // the view of the canvas and caption inside 分组框3
+    // Not laid out: reads and decodes the pictures that come in, off the UI thread.
+    PictureLoader *pictureLoader = nullptr;
 };
 
 } // namespace mimora

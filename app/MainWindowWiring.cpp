@@ -11,6 +11,7 @@
 #include "canvas/DragOutGesture.h"
 #include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
@@ -53,6 +54,13 @@ void MainWindow::wireHandlers()
                          if (m_rules.isOpen())
                              LoadDroppedPhoto(c, paths);
                      });
+    // While a picture is read the field shows it is busy, and stays usable.
+    QObject::connect(c.pictureLoader, &PictureLoader::busyChanged, this, [c](bool busy) {
+        if (busy)
+            c.canvas->setCursor(Qt::BusyCursor);
+        else
+            c.canvas->unsetCursor();
+    });
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
     QObject::connect(c.field, &FieldView::zoomRequested, this, [c, this](double factor) {

@@ -2,23 +2,35 @@
 
 #include "app/CanvasHandlers.h"
 #include "app/Controls.h"
-#include "canvas/DropRules.h"
-#include "canvas/decode/DroppedFile.h"
+#include "canvas/CanvasView.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/decode/PictureFormat.h"
+#include "canvas/paste/MimeSnapshot.h"
+#include "canvas/paste/PastedPicture.h"
+#include "canvas/paste/X11Clipboard.h"
 #include "export/EncodePng.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QToolTip>
+
+#include <cstdio>
 
 namespace mimora {
 
 namespace {
+
+// All a paste waits for another program, the types and the transfer together.
+constexpr int kClipboardPatienceMs = 2000;
 
 QString StartFolder()
 {
@@ -26,39 +38,85 @@ QString StartFolder()
     return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
-} // namespace
-
-bool OffersPicture(const QMimeData *offer)
+// Qt reads another program's X11 clipboard on the UI thread and waits up to 5 s for each
+// answer; there the clipboard is read over a connection of our own on a worker instead.
+bool ClipboardOfAnotherX11Program()
 {
-    return offer && ((offer->hasUrls() && !LocalFilePaths(offer->urls()).isEmpty()) ||
-                     !OfferedPictureFormats(offer->formats()).isEmpty() || offer->hasImage());
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard &&
+           !clipboard->ownsClipboard();
 }
 
-bool LoadOfferedPicture(const Controls &c, const QMimeData *offer)
+// This program's own copy, held by Qt as an image rather than as file bytes; null for anything
+// another program offers, which goes through our decoders only. The headless platform's
+// clipboard lives in this process alone, though it never says it owns it.
+QImage OwnCopy(const QMimeData *offer)
 {
-    if (!offer)
-        return false;
-    if (offer->hasUrls() && LoadDroppedPhoto(c, LocalFilePaths(offer->urls())))
-        return true;
-    for (const QString &format : OfferedPictureFormats(offer->formats())) {
-        // The same size limit as a dropped file; the decoder checks it again.
-        const QByteArray data = offer->data(format);
-        if (data.size() <= kMaxDroppedFileBytes && LoadPhotoData(c, data))
-            return true;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const bool ours = clipboard && (clipboard->ownsClipboard() ||
+                                    QGuiApplication::platformName() == QLatin1String("offscreen"));
+    return ours && offer && offer->hasImage() ? qvariant_cast<QImage>(offer->imageData())
+                                              : QImage();
+}
+
+void Tell(const Controls &c, const QString &problem)
+{
+    std::fprintf(stderr, "Mimora: %s\n", qPrintable(problem));
+    QToolTip::showText(c.canvas->mapToGlobal(QPoint(0, 0)), problem, c.canvas);
+}
+
+} // namespace
+
+void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)> answer)
+{
+    if (!ClipboardOfAnotherX11Program()) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+        answer(offer && (OffersPicture(offer->formats()) || !OwnCopy(offer).isNull()));
+        return;
     }
-    // This program's own copy is held as an image, not as file bytes: it goes in as PNG, so
-    // the canvas keeps bytes like any other picture and the decoder's limits apply.
-    if (offer->hasImage()) {
-        const QByteArray png = EncodePng(qvariant_cast<QImage>(offer->imageData()));
-        return !png.isEmpty() && LoadPhotoData(c, png);
-    }
-    return false;
+    const QByteArray display = qgetenv("DISPLAY");
+    QThreadPool::globalInstance()->start([display, context = QPointer<QObject>(context), answer] {
+        X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
+        const bool offers = OffersPicture(clipboard.types());
+        // Through the application, which outlives every worker; context is asked on its
+        // own thread.
+        QMetaObject::invokeMethod(
+            qApp,
+            [context, answer, offers] {
+                if (context)
+                    answer(offers);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PastePicture(const Controls &c)
 {
-    if (const QClipboard *clipboard = QGuiApplication::clipboard())
-        LoadOfferedPicture(c, clipboard->mimeData());
+    PictureLoader::Job job;
+    if (ClipboardOfAnotherX11Program()) {
+        job = [display = qgetenv("DISPLAY")](const std::atomic_bool &cancelled) {
+            X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
+            return PastedPicture(clipboard, cancelled);
+        };
+    } else {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+        auto snapshot = std::make_shared<MimeSnapshot>(offer);
+        job = [snapshot, own = OwnCopy(offer)](const std::atomic_bool &cancelled) {
+            LoadResult result = PastedPicture(*snapshot, cancelled);
+            // Goes in as PNG, so the canvas keeps bytes like any other picture.
+            if (!result.picture && !own.isNull() && !cancelled)
+                result.picture = LoadPicture(EncodePng(own));
+            return result;
+        };
+    }
+    c.pictureLoader->start(std::move(job), [c](LoadResult result) {
+        if (result.picture)
+            ShowLoadedPicture(c, std::move(*result.picture));
+        else if (!result.problem.isEmpty())
+            Tell(c, result.problem);
+    });
 }
 
 void OpenPicture(const Controls &c)

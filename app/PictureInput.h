@@ -1,23 +1,28 @@
 #pragma once
 
-class QMimeData;
+#include <functional>
+
+class QObject;
 
 namespace mimora {
 
 struct Controls;
 
-/** Whether offer holds anything LoadOfferedPicture would try: local files, picture data or
- *  an image; whether it is readable shows only when it is tried. */
-bool OffersPicture(const QMimeData *offer);
+/**
+ * Answers whether the clipboard offers anything a paste would try (files, picture data, this
+ * program's own copy), from the types it lists; whether it is readable shows only when it is
+ * tried. The answer comes at once where the clipboard is at hand, else later, from a worker,
+ * and never after context is gone; an owner that does not list its types in time means no.
+ */
+void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)> answer);
 
 /**
- * Shows the picture a clipboard or drag offers, exactly like a drop: local files first (the
- * first readable one), else the picture data formats it offers, else an image held in this
- * program (its own copy). False, with nothing changed, when nothing offered is readable.
+ * Ctrl+V outside the edit boxes: the clipboard's picture onto the canvas, tried exactly like a
+ * drop (local files first, the first readable one), else the bytes of the best picture type
+ * offered, else this program's own copy. Read and decoded off the UI thread; nothing changes
+ * when nothing offered is readable, and a clipboard that does not hand its content over
+ * within 2 s is given up with a message.
  */
-bool LoadOfferedPicture(const Controls &c, const QMimeData *offer);
-
-/** Ctrl+V outside the edit boxes: the clipboard's picture onto the canvas. */
 void PastePicture(const Controls &c);
 
 /** Ctrl+O: a file dialog for the readable formats; the chosen file is shown like a drop. */

@@ -9,6 +9,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
@@ -183,6 +184,7 @@ Controls BuildControls(QWidget *window)
 
     // What lies outside the canvas is not exported; the caption shows so.
     c.caption->setPicture(c.canvas);
+    c.pictureLoader = new PictureLoader(window);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);

@@ -13,6 +13,7 @@
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
+#include "canvas/LoadedPicture.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
@@ -115,7 +116,9 @@ struct DragScene
         file.open(QIODevice::WriteOnly);
         file.write(Jpeg(Photo(photoSize.width(), photoSize.height())));
         file.close();
-        mimora::LoadDroppedPhoto(window->controls(), {path});
+        const std::atomic_bool running{false};
+        mimora::ShowLoadedPicture(window->controls(),
+                                  *mimora::LoadFirstPicture({QFile::encodeName(path)}, running));
         dragger = std::make_unique<mimora::CaptionDragger>(
             globals.dragState, window->controls().caption, window.get());
     }

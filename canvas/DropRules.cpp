@@ -57,4 +57,25 @@ QStringList OfferedPictureFormats(const QStringList &mimeTypes)
     return formats;
 }
 
+std::optional<QByteArray> LocalPathOfFileUrl(const QByteArray &url)
+{
+    if (!url.toLower().startsWith("file:"))
+        return std::nullopt;
+    QByteArray rest = url.mid(5);
+    if (rest.startsWith("//")) {
+        const qsizetype slash = rest.indexOf('/', 2);
+        const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2).toLower();
+        if (slash < 0 || (!host.isEmpty() && host != "localhost"))
+            return std::nullopt;
+        rest = rest.mid(slash);
+    }
+    // A query or a fragment is no part of a name; escaped, those characters are.
+    const qsizetype query = rest.indexOf('?');
+    const qsizetype end = query >= 0 ? query : rest.indexOf('#');
+    const QByteArray path = QByteArray::fromPercentEncoding(end < 0 ? rest : rest.left(end));
+    if (!path.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    return path;
+}
+
 } // namespace mimora

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
 #include <Qt>
+
+#include <optional>
 
 namespace mimora {
 
@@ -17,6 +20,13 @@ Qt::DropAction ProposedDropAction(Qt::DropActions allowed, Qt::KeyboardModifiers
 
 /** The local file paths among urls, in their order; web links and the like are left out. */
 QStringList LocalFilePaths(const QList<QUrl> &urls);
+
+/**
+ * The path a `file:` URL names on this machine (`file:///p`, `file://localhost/p`, `file:/p`),
+ * as the file system names it: percent escapes are bytes of the name, whatever their
+ * encoding. nullopt for another scheme, another host, or no absolute path.
+ */
+std::optional<QByteArray> LocalPathOfFileUrl(const QByteArray &url);
 
 /**
  * The picture data formats among the MIME types a clipboard offers, in the order they

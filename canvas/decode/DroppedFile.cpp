@@ -1,5 +1,7 @@
 #include "canvas/decode/DroppedFile.h"
 
+#include "canvas/decode/PictureFormat.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -11,6 +13,9 @@
 namespace mimora {
 
 namespace {
+
+// Enough for every signature RecognisePicture knows (WebP's is the longest, 12 bytes).
+constexpr qint64 kSignatureBytes = 16;
 
 // Closes the descriptor on every way out.
 struct FdGuard
@@ -32,10 +37,16 @@ std::optional<QByteArray> ReadDroppedFile(const QString &path)
 
 std::optional<QByteArray> ReadDroppedFile(const QString &path, qint64 maxBytes)
 {
+    return ReadDroppedNativeFile(QFile::encodeName(path), maxBytes);
+}
+
+std::optional<QByteArray> ReadDroppedNativeFile(const QByteArray &nativePath, qint64 maxBytes)
+{
+    if (nativePath.isEmpty() || nativePath.contains('\0'))
+        return std::nullopt;
     // O_NONBLOCK so that opening a FIFO with no writer returns at once; the type is then
     // checked on the open descriptor, so the file cannot be swapped between check and read.
-    const QByteArray native = QFile::encodeName(path);
-    FdGuard guard{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    FdGuard guard{::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (guard.fd < 0)
         return std::nullopt;
     struct stat info
@@ -46,11 +57,21 @@ std::optional<QByteArray> ReadDroppedFile(const QString &path, qint64 maxBytes)
     if (info.st_size > maxBytes)
         return std::nullopt;
 
-    // The file may still grow while it is read: read one byte past the limit to notice.
+    // The file may still grow while it is read: read one byte past the limit to notice. Its
+    // first bytes come first, so a file that is no picture costs one short read, whatever its
+    // size.
     QByteArray data;
-    data.resize(qsizetype(info.st_size));
+    data.resize(qsizetype(std::min<qint64>(info.st_size, kSignatureBytes)));
     qint64 filled = 0;
+    bool recognised = false;
     for (;;) {
+        if (!recognised && (filled >= kSignatureBytes || filled == data.size())) {
+            data.truncate(qsizetype(filled));
+            if (RecognisePicture(data) == PictureFormat::None)
+                return std::nullopt;
+            recognised = true;
+            data.resize(qsizetype(std::max<qint64>(filled, info.st_size)));
+        }
         if (filled == data.size()) {
             if (filled > maxBytes)
                 return std::nullopt;
@@ -67,6 +88,9 @@ std::optional<QByteArray> ReadDroppedFile(const QString &path, qint64 maxBytes)
         filled += got;
     }
     data.truncate(qsizetype(filled));
+    // A file that shrank below its signature while it was read.
+    if (!recognised && RecognisePicture(data) == PictureFormat::None)
+        return std::nullopt;
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/DropRules.h"
 #include "canvas/Geometry.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
@@ -289,6 +290,7 @@ void CanvasHandlersTest::dropLoadsTheFirstReadablePicture()
     QMimeData junk;
     junk.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(dir.filePath("gone.jpg"))});
     QVERIFY(Drop(c().canvas, &junk, Qt::CopyAction | Qt::MoveAction));
+    QTRY_VERIFY(!c().pictureLoader->isBusy());
     QCOMPARE(c().canvas->geometry(), before); // nothing readable: nothing changes
 
     QMimeData several;
@@ -296,7 +298,7 @@ void CanvasHandlersTest::dropLoadsTheFirstReadablePicture()
     Qt::DropAction answer = Qt::MoveAction;
     QVERIFY(
         Drop(c().canvas, &several, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &answer));
-    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 64, 48));
+    QTRY_COMPARE(c().canvas->geometry(), QRect(5, 16, 64, 48));
     QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：64"));
     QCOMPARE(c().templateList->selection(), 0);
     QCOMPARE(answer, Qt::CopyAction); // a move would let the source delete the file

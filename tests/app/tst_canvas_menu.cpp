@@ -6,6 +6,8 @@
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/LoadedPicture.h"
+#include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "tests/app/StartedWindow.h"
 
@@ -108,7 +110,9 @@ void CanvasMenuTest::fitFillsTheFieldAndZoomGoesOnFromThere()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     photo.save(&buffer, "JPEG", 50);
-    QVERIFY(LoadPhotoData(c(), bytes));
+    std::optional<LoadedPicture> loaded = LoadPicture(bytes);
+    QVERIFY(loaded);
+    ShowLoadedPicture(c(), std::move(*loaded));
     QCOMPARE(c().canvas->size(), QSize(4000, 3000));
 
     c().canvas->move(40, 60); // wherever it was, fit brings it home
@@ -144,6 +148,7 @@ void CanvasMenuTest::entriesAreOfferedOnlyWhenTheyCanAct()
     QVERIFY(entry(QStringLiteral("粘贴图片"))->isEnabled());
     QVERIFY(!entry(QStringLiteral("适合窗口"))->isEnabled());
     entry(QStringLiteral("粘贴图片"))->trigger(); // junk pasted: nothing changes
+    QTRY_VERIFY(!c().pictureLoader->isBusy());
     QCOMPARE(c().canvas->size(), QSize(234, 234));
 }
 

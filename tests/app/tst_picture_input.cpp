@@ -1,4 +1,5 @@
 // Pictures coming in by paste and by the open dialog, through the real window.
+#include "app/CanvasHandlers.h"
 #include "app/EditBoxes.h"
 #include "app/ExportHandlers.h"
 #include "app/ListBox.h"
@@ -6,6 +7,7 @@
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/PictureLoader.h"
 #include "tests/app/StartedWindow.h"
 
 #include <QBuffer>
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -59,6 +62,7 @@ private slots:
     void ourOwnCopyPastesBack();
     void ctrlVPastesTextInsideAnEditBoxAndPicturesElsewhere();
     void openDialogShowsTheChosenFile();
+    void aLoadShowsItIsBusyAndTheNewestWins();
 
 private:
     const Controls &c() const { return m_window->controls(); }
@@ -81,8 +85,10 @@ void PictureInputTest::pasteLikeADrop_data()
                               << QSize(7, 5);
     QTest::newRow("png before others") << QList<QUrl>{} << QStringList{"image/bmp", "image/png"}
                                        << QList<QSize>{{7, 5}, {30, 20}} << QSize(30, 20);
-    QTest::newRow("junk png, then jpeg") << QList<QUrl>{} << QStringList{"image/png", "image/jpeg"}
-                                         << QList<QSize>{{0, 0}, {40, 10}} << QSize(40, 10);
+    // Only the best type is asked for: another program may take its time over each.
+    QTest::newRow("junk png, jpeg not asked")
+        << QList<QUrl>{} << QStringList{"image/png", "image/jpeg"} << QList<QSize>{{0, 0}, {40, 10}}
+        << unchanged;
     QTest::newRow("files before data")
         << QList<QUrl>{url("notes.txt"), url("photo.bin")} << QStringList{"image/png"}
         << QList<QSize>{{30, 20}} << QSize(48, 36);
@@ -117,6 +123,7 @@ void PictureInputTest::pasteLikeADrop()
     QGuiApplication::clipboard()->setMimeData(offer);
 
     PastePicture(c());
+    QTRY_VERIFY(!c().pictureLoader->isBusy());
     QCOMPARE(c().canvas->size(), shown);
     QCOMPARE(c().canvas->pos(), QPoint(5, 16));
 }
@@ -130,7 +137,7 @@ void PictureInputTest::ourOwnCopyPastesBack()
     QVERIFY(!held->hasFormat(QStringLiteral("image/png")));
     c().canvas->setWidth(100);
     PastePicture(c());
-    QCOMPARE(c().canvas->size(), QSize(234, 234));
+    QTRY_COMPARE(c().canvas->size(), QSize(234, 234));
     QVERIFY(c().canvas->hasDecodedPicture());
 }
 
@@ -146,13 +153,14 @@ void PictureInputTest::ctrlVPastesTextInsideAnEditBoxAndPicturesElsewhere()
     c().captionEdit->setFocus();
     c().captionEdit->selectAll();
     QTest::keyClick(c().captionEdit, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!c().pictureLoader->isBusy()); // no paste of a picture began
     QCOMPARE(c().captionEdit->content(), QStringLiteral("字"));
     QCOMPARE(c().canvas->size(), QSize(234, 234));
 
     QWidget *list = c().templateList;
     list->setFocus();
     QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(c().canvas->size(), QSize(30, 20));
+    QTRY_COMPARE(c().canvas->size(), QSize(30, 20));
     QCOMPARE(c().captionEdit->content(), QStringLiteral("字"));
 }
 
@@ -172,7 +180,29 @@ void PictureInputTest::openDialogShowsTheChosenFile()
     QVERIFY2(!filters.isEmpty() && filters.first().contains("*.webp") &&
                  filters.first().contains("*.pcx"),
              qPrintable(filters.join('|')));
-    QCOMPARE(c().canvas->size(), QSize(48, 36));
+    QTRY_COMPARE(c().canvas->size(), QSize(48, 36));
+}
+
+void PictureInputTest::aLoadShowsItIsBusyAndTheNewestWins()
+{
+    WriteFile(m_dir.filePath("small.bin"), Encoded({20, 10}, "PNG"));
+    LoadDroppedPhoto(c(), QStringList{m_dir.filePath("photo.bin")});
+    QCOMPARE(c().canvas->cursor().shape(), Qt::BusyCursor);
+    LoadDroppedPhoto(c(), QStringList{m_dir.filePath("small.bin")});
+    QTRY_VERIFY(!c().pictureLoader->isBusy());
+    QCOMPARE(c().canvas->cursor().shape(), Qt::ArrowCursor);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(c().canvas->size(), QSize(20, 10));
+
+    // A template chosen while a file loads wins over it.
+    LoadDroppedPhoto(c(), QStringList{m_dir.filePath("photo.bin")});
+    m_window->rules().writeSelection(c().templateList, 1);
+    ApplyTemplate(c());
+    QVERIFY(!c().pictureLoader->isBusy());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(c().canvas->size(), QSize(218, 218));
 }
 
 QTEST_MAIN(PictureInputTest)

@@ -4,10 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
+#include "canvas/PictureLoader.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,7 +81,10 @@ void AnimationMemoryTest::playingCostsAboutTwoScreens()
     const Controls &c = m_window->controls();
     QElapsedTimer clock;
     clock.start();
-    LoadDroppedPhoto(c, {file.fileName()});
+    // Waits for the load and no longer, so that the animation's own timer plays no frame.
+    QSignalSpy busy(c.pictureLoader, &PictureLoader::busyChanged);
+    LoadDroppedPhoto(c, QStringList{file.fileName()});
+    QVERIFY(busy.wait(60000));
     const qint64 dropMs = clock.elapsed();
     QVERIFY(c.canvas->hasDecodedPicture());
     QCOMPARE(c.canvas->frameCount(), frames);

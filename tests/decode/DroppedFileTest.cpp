@@ -18,20 +18,49 @@ bool WriteFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// What this process has read so far through read() and its like, as the kernel counts it.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 void DroppedFileTest::regularFileReadWhole()
 {
+    // A picture's signature, then anything: whether it decodes is not asked here.
     QByteArray content(200000, '\0');
     for (int i = 0; i < content.size(); ++i)
         content[i] = char(i * 7);
+    content.replace(0, 4, "\x89PNG");
     const QString path = m_dir.filePath(QStringLiteral("photo 照片.jpg"));
     QVERIFY(WriteFile(path, content));
     QCOMPARE(ReadDroppedFile(path), std::optional<QByteArray>(content));
 
-    const QString empty = m_dir.filePath(QStringLiteral("empty"));
-    QVERIFY(WriteFile(empty, {}));
-    QCOMPARE(ReadDroppedFile(empty), std::optional<QByteArray>(QByteArray()));
+    const QString tiny = m_dir.filePath(QStringLiteral("tiny"));
+    QVERIFY(WriteFile(tiny, QByteArray("BM\0\0\0\0", 6)));
+    QCOMPARE(ReadDroppedFile(tiny), std::optional<QByteArray>(QByteArray("BM\0\0\0\0", 6)));
+}
+
+void DroppedFileTest::noPictureIsLeftAfterItsFirstBytes()
+{
+    // Sparse: 200 MiB of nothing after a text's first bytes.
+    const QString path = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("just some notes") == 15 &&
+            file.resize(qint64(200) << 20));
+    file.close();
+    const qint64 before = BytesReadSoFar();
+    QCOMPARE(ReadDroppedFile(path), std::nullopt);
+    const qint64 read = BytesReadSoFar() - before;
+    QVERIFY2(read < 4096, qPrintable(QString::number(read)));
 }
 
 void DroppedFileTest::refused_data()
@@ -53,6 +82,13 @@ void DroppedFileTest::refused_data()
     QTest::newRow("fifo") << fifo;
     QTest::newRow("endless device") << QStringLiteral("/dev/zero");
     QTest::newRow("terminal-like device") << QStringLiteral("/dev/null");
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    QVERIFY(WriteFile(empty, {}));
+    const QString text = m_dir.filePath(QStringLiteral("text"));
+    QVERIFY(WriteFile(text, "GIF88a is no GIF"));
+
+    QTest::newRow("empty file") << empty;
+    QTest::newRow("no picture's signature") << text;
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("no such file"));
     QTest::newRow("empty path") << QString();
     QTest::newRow("over 256 MiB") << big;
@@ -67,7 +103,7 @@ void DroppedFileTest::refused()
 void DroppedFileTest::sizeLimit()
 {
     const QString path = m_dir.filePath(QStringLiteral("ten"));
-    QVERIFY(WriteFile(path, QByteArray(10, 'x')));
+    QVERIFY(WriteFile(path, QByteArray("GIF89a") + QByteArray(4, 'x')));
     QVERIFY(ReadDroppedFile(path, 10));
     QCOMPARE(ReadDroppedFile(path, 9), std::nullopt);
 }

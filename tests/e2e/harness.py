@@ -112,6 +112,14 @@ class XServer:
                               env=self.env, capture_output=True, timeout=20)
         return done.stdout.decode(errors="replace").split() if done.returncode == 0 else []
 
+    def offer_clipboard(self, path, target):
+        """Puts the file's bytes on the clipboard as target, served by xclip from a child of
+        its own that lives on after this returns, and waits until the clipboard lists it."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-i", str(path)],
+                       env=self.env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: target in self.clipboard_targets(), f"xclip's {target}")
+
     def clipboard_bytes(self, target):
         return self.run("xclip", "-selection", "clipboard", "-t", target, "-o")
 
@@ -161,7 +169,9 @@ class Mimora(Window):
         for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
             env.pop(name, None)
         self.log_path = self.folder / "mimora.log"
-        self.process = subprocess.Popen([str(binary), *map(str, args)], env=env,
+        # Bytes stay bytes: a file's name need not be text.
+        arguments = [a if isinstance(a, bytes) else str(a) for a in args]
+        self.process = subprocess.Popen([str(binary), *arguments], env=env,
                                         stdin=subprocess.DEVNULL,
                                         stdout=open(self.log_path, "wb"),
                                         stderr=subprocess.STDOUT,

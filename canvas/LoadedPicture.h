@@ -1,0 +1,42 @@
+#pragma once
+
+#include "canvas/ImageData.h"
+#include "canvas/decode/DecodedPicture.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <optional>
+
+namespace mimora {
+
+/** A picture file's bytes with their decoding, made off the UI thread for the canvas. */
+struct LoadedPicture
+{
+    ImageData bytes;
+    DecodedPicture decoded;
+};
+
+/** What a load brought: a picture, or none and, where a person should hear why, the reason. */
+struct LoadResult
+{
+    std::optional<LoadedPicture> picture;
+    QString problem;
+};
+
+/** Decodes bytes, a whole picture file; nullopt when they hold no readable picture. */
+std::optional<LoadedPicture> LoadPicture(ImageData bytes);
+
+/**
+ * The first of nativePaths (as the file system names them) that holds a readable picture, each
+ * file recognised by its first bytes before it is read whole. Stops, with nullopt, once
+ * cancelled turns true.
+ */
+std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePaths,
+                                              const std::atomic_bool &cancelled);
+
+/** Paths as the file system names them. */
+QList<QByteArray> NativePaths(const QStringList &paths);
+
+} // namespace mimora

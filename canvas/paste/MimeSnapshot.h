@@ -1,0 +1,32 @@
+#pragma once
+
+#include "canvas/paste/ClipboardSource.h"
+
+#include <QHash>
+
+class QMimeData;
+
+namespace mimora {
+
+/**
+ * A clipboard's offer read at once, on the UI thread, for a paste that continues on a worker:
+ * for an offer held in this process (its own copy, the headless platform), and on Wayland,
+ * where the types come with the offer and Qt reads a type's bytes with a timeout of its own.
+ * Only what a paste asks for is read: the file list and the best picture type.
+ */
+class MimeSnapshot final : public ClipboardSource
+{
+public:
+    explicit MimeSnapshot(const QMimeData *offer);
+
+    QStringList types() override { return m_types; }
+    std::optional<QByteArray> bytes(const QString &type, qint64 maxBytes) override;
+    ClipboardProblem problem() const override { return m_problem; }
+
+private:
+    QStringList m_types;
+    QHash<QString, QByteArray> m_bytes;
+    ClipboardProblem m_problem = ClipboardProblem::None;
+};
+
+} // namespace mimora
