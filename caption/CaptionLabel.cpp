@@ -1,12 +1,7 @@
 #include "caption/CaptionLabel.h"
 
-#include "caption/CaptionRenderer.h"
-#include "caption/Colorref.h"
-
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cmath>
 
 namespace mimora {
 
@@ -58,30 +53,19 @@ void CaptionLabel::resizeEvent(QResizeEvent *event)
     ClampedWidget::resizeEvent(event);
 }
 
+CaptionPicture CaptionLabel::snapshot() const
+{
+    return {{m_text, m_screenFont, m_colour, m_effects}, size(), m_rendered};
+}
+
 void CaptionLabel::paintEvent(QPaintEvent *)
 {
     if (m_text.isEmpty())
         return;
+    CaptionPicture shown = snapshot(); // shares the font and the pixels: nothing is copied
     QPainter painter(this);
-    if (m_effects.any()) {
-        paintWithEffects(painter);
-        return;
-    }
-    painter.setFont(m_screenFont);
-    painter.setPen(ColorrefToQColor(m_colour));
-    // A word wider than the box stays whole and centred, so it is cut at both sides.
-    painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
-}
-
-void CaptionLabel::paintWithEffects(QPainter &painter)
-{
-    // Device pixels per caption pixel: the screen's ratio, or 1 when the capture renders us.
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = std::hypot(device.m11(), device.m12());
-    if (m_rendered.isNull() || m_rendered.devicePixelRatio() != scale)
-        m_rendered =
-            RenderCaption({m_text, m_screenFont, m_colour, m_effects}, size(), scale, this);
-    painter.drawImage(QPointF(0, 0), m_rendered);
+    shown.paint(painter);
+    m_rendered = shown.rendered; // kept for the next paint
 }
 
 void CaptionLabel::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "canvas/ClampedWidget.h"
 #include "caption/CaptionEffects.h"
+#include "caption/CaptionPicture.h"
 #include "caption/LogFont.h"
 
 #include <QImage>
@@ -34,6 +35,9 @@ public:
     const CaptionEffects &effects() const { return m_effects; }
     void setEffects(const CaptionEffects &effects);
 
+    /** What the caption shows now, as a value that paints the same later and on any thread. */
+    CaptionPicture snapshot() const;
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
@@ -44,7 +48,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void paintWithEffects(QPainter &painter);
     void dropRendered();
 
     QString m_text;
