@@ -50,10 +50,10 @@ void MainWindow::wireHandlers()
                      });
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
-    r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
-    r.bind(c.saveButton, &QPushButton::clicked,
-           [c, this] { SavePicture(c, m_globals.lastSavedFile); });
-    WireKeyboardShortcuts(c, r, m_globals);
+    r.bind(c.copyButton, &QPushButton::clicked, [c, this] { CopyPicture(c, m_exports); });
+    r.bind(c.saveButton, &QPushButton::clicked, [c, this] { SavePicture(c, m_exports); });
+    WireExportResults(c, m_exports, m_globals.lastSavedFile);
+    WireKeyboardShortcuts(c, r, m_exports);
 
     auto *dragOut = new DragOutGesture(this);
     dragOut->bind(c.canvas);

@@ -150,7 +150,8 @@ void CanvasMenuTest::folderEntryShowsTheLastSavedFile()
     // No session bus in tests: the folder itself is opened instead of a selected file.
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    SavePicture(c(), m_globals.lastSavedFile);
+    SavePicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     QVERIFY(!m_globals.lastSavedFile.isEmpty());
     rebuildMenu();
     QAction *folder = entry(QStringLiteral("打开所在文件夹"));
