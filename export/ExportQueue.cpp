@@ -4,6 +4,9 @@
 #include "export/CopyImageToClipboard.h"
 #include "export/SnapshotStripSource.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace mimora {
 
 namespace {
@@ -40,6 +43,13 @@ private:
     const std::function<void(int)> &m_progress;
     int m_percent = 0;
 };
+
+// Where the window and a job want the same core, the window goes first: a save may take a
+// little longer, but typing is answered at once. Raising one's own niceness needs no rights.
+void YieldToTheWindow()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+}
 
 } // namespace
 
@@ -89,6 +99,7 @@ void ExportQueue::startNext()
     emit progressed(job->kind, 0);
 
     m_pool.start([this, job, cancel = m_cancel] {
+        YieldToTheWindow();
         const Kind kind = job->kind;
         // Progress and the outcome go back as events, so they arrive on the queue's thread.
         const std::function<void(int)> progress = [this, kind](int percent) {
