@@ -4,6 +4,8 @@
 #include "export/CopyImageToClipboard.h"
 #include "export/SnapshotStripSource.h"
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -71,7 +71,7 @@ def test_a_huge_save_leaves_the_window_answering(mimora, binary):
     # as it will be at the end of the huge save.
     idle = app.grab().crop(SAVE_BUTTON)
     click_in(app, SAVE_BUTTON)
-    app.wait_until(lambda: jpegs(app), "the small save on the desktop")
+    small = app.wait_until(lambda: jpegs(app), "the small save on the desktop")
     click_in(app, EDIT_BOX)
     done = app.settled_screenshot("small save done", SAVE_BUTTON)
     succeeded = done.crop(SAVE_BUTTON)
@@ -115,7 +115,8 @@ def test_a_huge_save_leaves_the_window_answering(mimora, binary):
         image.crop(SAVE_BUTTON), succeeded) else "the button does not say 保存成功!!")
     progress = [look for look in looks if not same_pixels(look, succeeded)]
     assert len(progress) >= 3, f"{len(progress)} looks of the button while saving"
-    huge = jpegs(app)[-1]
+    # Names hold the time, whose numbers do not sort as text: the new file is the one not there.
+    [huge] = set(jpegs(app)) - set(small)
     assert_whole_jpeg(huge, (side, side))
     peak = peak_resident_mib(app)
     (app.folder / "peak-memory.txt").write_text(f"{peak} MiB\n")
