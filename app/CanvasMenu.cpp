@@ -24,19 +24,21 @@ void ShowKey(QAction *action, const QKeySequence &keys)
 }
 
 // The buttons' work, also where a large picture leaves the buttons out of mind.
-void AddExportEntries(QMenu *menu, const Controls &c, ProgramGlobals &globals)
+void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports)
 {
     menu->addSeparator();
-    ShowKey(menu->addAction(QStringLiteral("复制图片"), menu, [c] { CopyPicture(c); }),
+    ShowKey(menu->addAction(QStringLiteral("复制图片"), menu,
+                            [c, &exports] { CopyPicture(c, exports); }),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     ShowKey(menu->addAction(QStringLiteral("保存到桌面"), menu,
-                            [c, &globals] { SavePicture(c, globals.lastSavedFile); }),
+                            [c, &exports] { SavePicture(c, exports); }),
             QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 } // namespace
 
-QMenu *BuildCanvasMenu(const Controls &c, ProgramGlobals &globals, QWidget *parent)
+QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
+                       QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     ShowKey(menu->addAction(QStringLiteral("打开图片..."), menu, [c] { OpenPicture(c); }),
@@ -55,13 +57,14 @@ QMenu *BuildCanvasMenu(const Controls &c, ProgramGlobals &globals, QWidget *pare
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
                                       [saved] { ShowInFileManager(saved); });
     folder->setEnabled(!saved.isEmpty());
-    AddExportEntries(menu, c, globals);
+    AddExportEntries(menu, c, exports);
     return menu;
 }
 
-void PopUpCanvasMenu(const Controls &c, ProgramGlobals &globals, const QPoint &globalPos)
+void PopUpCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
+                     const QPoint &globalPos)
 {
-    QMenu *menu = BuildCanvasMenu(c, globals, c.window);
+    QMenu *menu = BuildCanvasMenu(c, globals, exports, c.window);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

@@ -8,15 +8,18 @@ namespace mimora {
 
 struct Controls;
 struct ProgramGlobals;
+class ExportQueue;
 
 /**
  * The canvas's context menu: "打开图片...", "粘贴图片", "适合窗口" and "打开所在文件夹", then
  * "复制图片" and "保存到桌面". Paste is offered only when the clipboard holds something to try,
  * fit only with a decoded picture, and the folder only after a save. The caller owns the menu.
  */
-QMenu *BuildCanvasMenu(const Controls &c, ProgramGlobals &globals, QWidget *parent);
+QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
+                       QWidget *parent);
 
 /** Shows the menu at globalPos; it deletes itself once closed. */
-void PopUpCanvasMenu(const Controls &c, ProgramGlobals &globals, const QPoint &globalPos);
+void PopUpCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
+                     const QPoint &globalPos);
 
 } // namespace mimora

@@ -5,12 +5,11 @@
 #include "caption/CaptionLabel.h"
 #include "export/CaptureCanvas.h"
 #include "export/CaptureFormat.h"
-#include "export/CopyImageToClipboard.h"
 #include "export/DesktopFolderPath.h"
 #include "export/DragOutFile.h"
 #include "export/EncodePng.h"
-#include "export/SaveToFolder.h"
-#include "export/WidgetStripSource.h"
+#include "export/ExportQueue.h"
+#include "export/PictureSnapshot.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,28 +22,42 @@
 
 namespace mimora {
 
-void CopyPicture(const Controls &c)
+void CopyPicture(const Controls &c, ExportQueue &exports)
 {
-    const QByteArray capture =
-        CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height());
-    const bool copied = CopyImageToClipboard(capture);
-    c.copyButton->setText(copied ? QStringLiteral("复制成功!!") : QStringLiteral("复制失败!!"));
+    c.copyButton->setText(QStringLiteral("复制中…"));
+    exports.copy(TakeSnapshot(*c.canvas, c.caption));
 }
 
-void SavePicture(const Controls &c, QString &lastSavedFile)
+void SavePicture(const Controls &c, ExportQueue &exports)
 {
-    const QString folder = DesktopFolderPath();
-    const QDateTime when = QDateTime::currentDateTime();
-    // Streamed from the widgets strip by strip: a huge canvas never exists whole in memory.
-    WidgetStripSource picture(c.canvas, c.caption);
-    const SaveResult saved = SaveToFolder(picture, folder, when);
-    if (!saved.ok)
-        std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(saved.error));
-    c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!") : QStringLiteral("保存失败!!"));
-    if (saved.ok) {
-        lastSavedFile = saved.filePath;
-        c.saveButton->setToolTip(QDir::toNativeSeparators(saved.filePath));
-    }
+    c.saveButton->setText(QStringLiteral("保存中…"));
+    exports.save(TakeSnapshot(*c.canvas, c.caption), DesktopFolderPath(),
+                 QDateTime::currentDateTime());
+}
+
+void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSavedFile)
+{
+    using Kind = ExportQueue::Kind;
+    QObject::connect(&exports, &ExportQueue::progressed, c.window, [c](Kind kind, int percent) {
+        if (kind == Kind::Save)
+            c.saveButton->setText(QStringLiteral("保存中… %1%").arg(percent));
+        else
+            c.copyButton->setText(QStringLiteral("复制中… %1%").arg(percent));
+    });
+    QObject::connect(&exports, &ExportQueue::copied, c.window, [c](bool ok) {
+        c.copyButton->setText(ok ? QStringLiteral("复制成功!!") : QStringLiteral("复制失败!!"));
+    });
+    QObject::connect(
+        &exports, &ExportQueue::saved, c.window, [c, &lastSavedFile](const SaveResult &saved) {
+            if (!saved.ok)
+                std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(saved.error));
+            c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!")
+                                           : QStringLiteral("保存失败!!"));
+            if (!saved.ok)
+                return;
+            lastSavedFile = saved.filePath;
+            c.saveButton->setToolTip(QDir::toNativeSeparators(saved.filePath));
+        });
 }
 
 namespace {

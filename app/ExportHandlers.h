@@ -5,16 +5,27 @@
 namespace mimora {
 
 struct Controls;
-
-/** 按钮1: the canvas as shown goes onto the clipboard; the button says whether it did. */
-void CopyPicture(const Controls &c);
+class ExportQueue;
 
 /**
- * 按钮3: the canvas as shown is saved as a JPEG on the desktop; the button says whether it
- * was. After a save the button's tooltip gives the file's full path, and lastSavedFile holds
- * it; a failed save leaves both as they were.
+ * 按钮1: the canvas as shown now goes onto the clipboard, captured off the GUI thread; the
+ * button says "复制中…" with its progress, then whether it did (see WireExportResults).
  */
-void SavePicture(const Controls &c, QString &lastSavedFile);
+void CopyPicture(const Controls &c, ExportQueue &exports);
+
+/**
+ * 按钮3: the canvas as shown now is saved as a JPEG on the desktop, named for this moment and
+ * written off the GUI thread; the button says "保存中…" with its progress, then whether it
+ * was (see WireExportResults).
+ */
+void SavePicture(const Controls &c, ExportQueue &exports);
+
+/**
+ * What the buttons say as copies and saves run and end. After a save the save button's
+ * tooltip gives the file's full path, and lastSavedFile holds it; a failed save leaves both as
+ * they were and says where and why on standard error.
+ */
+void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSavedFile);
 
 /**
  * Drags the finished picture out of the window: exactly the capture copy would put on the

@@ -5,7 +5,6 @@
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
 #include "app/PictureInput.h"
-#include "app/ProgramGlobals.h"
 
 #include <QShortcut>
 
@@ -22,12 +21,12 @@ QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
 
 } // namespace
 
-void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ProgramGlobals &globals)
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &exports)
 {
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_S)), &QShortcut::activated,
-               [c, &globals] { SavePicture(c, globals.lastSavedFile); });
+               [c, &exports] { SavePicture(c, exports); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
-               &QShortcut::activated, [c] { CopyPicture(c); });
+               &QShortcut::activated, [c, &exports] { CopyPicture(c, exports); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_V)), &QShortcut::activated,
                [c] { PastePicture(c); });
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)), &QShortcut::activated,

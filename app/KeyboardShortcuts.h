@@ -4,7 +4,7 @@ namespace mimora {
 
 struct Controls;
 class EventRules;
-struct ProgramGlobals;
+class ExportQueue;
 
 /**
  * The window's own keyboard shortcuts: Ctrl+S saves and Ctrl+Shift+C copies, each
@@ -12,6 +12,6 @@ struct ProgramGlobals;
  * edit box Ctrl+C, Ctrl+V and the other edit keys stay the box's own; like every user
  * action the shortcuts obey the event rules.
  */
-void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ProgramGlobals &globals);
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &exports);
 
 } // namespace mimora

@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/EventRules.h"
 #include "caption/CaptionDragger.h"
+#include "export/ExportQueue.h"
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ public:
 
     const Controls &controls() const { return m_controls; }
     EventRules &rules() { return m_rules; }
+    /** Copies and saves run here, one after another, off the GUI thread. */
+    ExportQueue &exports() { return m_exports; }
 
 signals:
     /** The pointer moved over the window's bare client area or while it holds the grab. */
@@ -45,6 +48,8 @@ private:
     EventRules m_rules;
     Controls m_controls;
     CaptionDragger m_dragger;
+    // Its end waits for the saves asked for, so the program exits only once they are written.
+    ExportQueue m_exports;
 };
 
 } // namespace mimora

@@ -67,10 +67,10 @@ void MainWindow::wireHandlers()
         if (m_rules.isOpen())
             ZoomCanvas(c, factor);
     });
-    r.bind(c.copyButton, &QPushButton::clicked, [c] { CopyPicture(c); });
-    r.bind(c.saveButton, &QPushButton::clicked,
-           [c, this] { SavePicture(c, m_globals.lastSavedFile); });
-    WireKeyboardShortcuts(c, r, m_globals);
+    r.bind(c.copyButton, &QPushButton::clicked, [c, this] { CopyPicture(c, m_exports); });
+    r.bind(c.saveButton, &QPushButton::clicked, [c, this] { SavePicture(c, m_exports); });
+    WireExportResults(c, m_exports, m_globals.lastSavedFile);
+    WireKeyboardShortcuts(c, r, m_exports);
 
     auto *dragOut = new DragOutGesture(this);
     dragOut->bind(c.canvas);
@@ -80,7 +80,7 @@ void MainWindow::wireHandlers()
     c.field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(c.field, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
         if (m_rules.isOpen())
-            PopUpCanvasMenu(c, m_globals, c.field->mapToGlobal(at));
+            PopUpCanvasMenu(c, m_globals, m_exports, c.field->mapToGlobal(at));
     });
 }
 

@@ -1,7 +1,7 @@
 // Saving, as a ratio against the bare library encoding the same pixels into a file in the
-// same folder, and, with
-// --huge FOLDER, one save of a 32627 × 32627 canvas (run under /usr/bin/time for its peak
-// memory).
+// same folder, and, with --huge FOLDER, one save of a 32627 × 32627 canvas as the program runs
+// it, off the GUI thread: its time, the longest the GUI thread's event loop waited meanwhile,
+// and the process's peak memory.
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
@@ -9,17 +9,22 @@
 #include "canvas/Geometry.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
+#include "export/ExportQueue.h"
+#include "export/PictureSnapshot.h"
 #include "export/SaveToFolder.h"
-#include "export/WidgetStripSource.h"
+#include "export/SnapshotStripSource.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,7 +50,11 @@ void SaveRatio(benchmark::State &state, const QString &folder)
 {
     Scene scene(0);
     QDir().mkpath(folder);
-    mimora::WidgetStripSource pixels(scene.canvas, scene.caption);
+    // In the window the canvas has been painted before any click: its frame scaled to its size
+    // is kept, and every snapshot shares it.
+    QImage corner(1, 1, QImage::Format_RGB32);
+    scene.canvas->render(&corner, QPoint(), QRegion(0, 0, 1, 1));
+    mimora::SnapshotStripSource pixels(mimora::TakeSnapshot(*scene.canvas, scene.caption));
     const QImage image = pixels.renderStrip(0, 384);
     const QByteArray barePath = QFile::encodeName(folder + QStringLiteral("/bare.jpg"));
     const QDateTime when = QDateTime::currentDateTime();
@@ -53,7 +62,8 @@ void SaveRatio(benchmark::State &state, const QString &folder)
     for (auto _ : state) {
         QString written;
         timer.ours([&] {
-            mimora::WidgetStripSource source(scene.canvas, scene.caption);
+            // What a click does: the snapshot, then the save from it.
+            mimora::SnapshotStripSource source(mimora::TakeSnapshot(*scene.canvas, scene.caption));
             written = mimora::SaveToFolder(source, folder, when).filePath;
         });
         timer.baseline([&] { BareJpegEncode(image, barePath.constData()); });
@@ -80,13 +90,34 @@ BENCHMARK(BM_SaveToDisk)->MinTime(2.0);
 int SaveHuge(const QString &folder)
 {
     Scene scene(mimora::kMaxExtent);
-    mimora::WidgetStripSource source(scene.canvas, scene.caption);
+    mimora::ExportQueue exports;
+    mimora::SaveResult result;
+    QEventLoop loop;
+    QObject::connect(&exports, &mimora::ExportQueue::saved, [&](const mimora::SaveResult &r) {
+        result = r;
+        loop.quit();
+    });
+    // How long input would wait: the longest gap between ticks of a 10 ms timer.
     QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestWait = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
     clock.start();
-    const mimora::SaveResult result =
-        mimora::SaveToFolder(source, folder, QDateTime::currentDateTime());
-    std::printf("huge save: %s in %.1f s (%s)\n", result.ok ? "saved" : "FAILED",
-                double(clock.elapsed()) / 1000.0,
+    tick.start();
+    exports.save(mimora::TakeSnapshot(*scene.canvas, scene.caption), folder,
+                 QDateTime::currentDateTime());
+    loop.exec();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("huge save: %s in %.1f s, the event loop waited at most %lld ms (bar 500), "
+                "peak memory %ld MiB (bar 512) (%s)\n",
+                result.ok ? "saved" : "FAILED", double(clock.elapsed()) / 1000.0,
+                static_cast<long long>(longestWait), usage.ru_maxrss / 1024,
                 qPrintable(result.ok ? result.filePath : result.error));
     if (result.ok)
         QFile::remove(result.filePath);

@@ -7,14 +7,6 @@
 
 namespace mimora {
 
-namespace {
-// A stretched frame is scaled once into a cached copy of the canvas's size, so every
-// paint afterwards (a caption drag, a capture strip) only copies pixels; shrinking that
-// way also averages instead of skipping source pixels. Above this size the frame is
-// sampled at paint time instead, which costs memory only for the exposed part.
-constexpr qint64 kMaxCachedPixels = 16 * 1024 * 1024;
-} // namespace
-
 CanvasView::CanvasView(QWidget *parent) : ClampedWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,43 +61,17 @@ void CanvasView::startDelay()
         m_delay.start(m_frame.delayMs);
 }
 
-const QImage &CanvasView::scaledFrame(qreal dpr)
+CanvasPicture CanvasView::snapshot() const
 {
-    // Scaled to the device's pixels, so a high-density screen shows the picture crisp.
-    const QImage &frame = m_frame.image;
-    const QSize target = (QSizeF(size()) * dpr).toSize();
-    if (!m_stretched || frame.size() == target ||
-        qint64(target.width()) * target.height() > kMaxCachedPixels) {
-        m_scaled = QImage();
-        return frame;
-    }
-    if (m_scaled.size() != target) {
-        m_scaled = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(dpr);
-    }
-    return m_scaled;
+    return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button), m_scaled};
 }
 
 void CanvasView::paintEvent(QPaintEvent *event)
 {
+    CanvasPicture shown = snapshot(); // shares the pixels: nothing is copied
     QPainter painter(this);
-    const QRect exposed = event->rect();
-    painter.fillRect(exposed, palette().color(QPalette::Button));
-    if (m_frame.image.isNull() || width() == 0 || height() == 0)
-        return;
-
-    const qreal dpr = painter.device()->devicePixelRatioF();
-    const QImage &image = scaledFrame(dpr);
-    if (!m_stretched || (dpr == 1 && image.size() == size())) {
-        // Pixel for pixel: copy just the exposed part.
-        painter.drawImage(exposed.topLeft(), image, exposed);
-        return;
-    }
-    // The whole picture onto the whole canvas, clipped to what is exposed: the raster
-    // engine samples only the clipped pixels, and every strip maps exactly alike.
-    painter.setClipRect(exposed);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), image);
+    shown.paint(painter, event->rect());
+    m_scaled = shown.scaled; // kept for the next paint
 }
 
 } // namespace mimora

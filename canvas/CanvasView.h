@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CanvasPicture.h"
 #include "canvas/ClampedWidget.h"
 #include "canvas/ImageData.h"
 #include "canvas/decode/DecodedPicture.h"
@@ -43,12 +44,14 @@ public:
     /** Decodes and shows an animation's next frame at once; the timer calls it after each delay. */
     void showNextFrame();
 
+    /** What the canvas shows now, as a value that paints the same later and on any thread. */
+    CanvasPicture snapshot() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void startDelay();
-    const QImage &scaledFrame(qreal dpr);
 
     ImageData m_data;
     QSize m_pictureSize;

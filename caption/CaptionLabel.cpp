@@ -2,7 +2,6 @@
 
 #include "caption/CaptionLayout.h"
 #include "caption/CaptionRenderer.h"
-#include "caption/Colorref.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,18 +121,20 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     painter.drawImage(QPointF(0, 0), rendered(painter));
 }
 
+CaptionPicture CaptionLabel::snapshot() const
+{
+    // The laid-out text stays here: it was made for this widget, on this thread.
+    return {{m_text, m_screenFont, m_colour, m_effects}, size(), m_rendered, nullptr};
+}
+
 void CaptionLabel::paintText(QPainter &painter)
 {
-    if (m_effects.any()) {
-        painter.drawImage(QPointF(0, 0), rendered(painter));
-        return;
-    }
-    painter.setPen(ColorrefToQColor(m_colour));
-    // Laid out as drawText lays it out (a word wider than the box stays whole and centred, so
-    // it is cut at both sides), with emoji in their colour face.
-    if (!m_layout)
-        m_layout = std::make_unique<CaptionLayout>(m_text, m_screenFont, width(), this);
-    m_layout->draw(painter);
+    // The same painting a snapshot does, so that what is exported is what shows here.
+    CaptionPicture shown = snapshot(); // shares the font and the pixels: nothing is copied
+    shown.layout = m_layout;
+    shown.paint(painter);
+    m_rendered = shown.rendered;
+    m_layout = shown.layout;
 }
 
 const QImage &CaptionLabel::rendered(QPainter &painter)

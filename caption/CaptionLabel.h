@@ -2,6 +2,7 @@
 
 #include "canvas/ClampedWidget.h"
 #include "caption/CaptionEffects.h"
+#include "caption/CaptionPicture.h"
 #include "caption/LogFont.h"
 
 #include <QImage>
@@ -49,6 +50,9 @@ public:
      */
     void setPicture(QWidget *picture);
 
+    /** What the caption shows now, as a value that paints the same later and on any thread. */
+    CaptionPicture snapshot() const;
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
@@ -72,9 +76,9 @@ private:
     std::uint32_t m_colour = 0;
     CaptionEffects m_effects;
     QPointer<QWidget> m_picture;
-    // The text laid out, and the caption with its effects, kept until something it shows changes: a
-    // move only moves these pixels. The plain caption is drawn straight, and so only where dimmed.
-    std::unique_ptr<CaptionLayout> m_layout;
+    // The text laid out, and the caption with its effects, kept until something it shows
+    // changes: a move only moves these pixels. The plain caption is a picture only where dimmed.
+    std::shared_ptr<const CaptionLayout> m_layout;
     QImage m_rendered;
 };
 

@@ -10,7 +10,11 @@ namespace mimora {
 
 bool CopyImageToClipboard(const QByteArray &capture)
 {
-    const QImage image = DecodeCapture(capture);
+    return CopyImageToClipboard(DecodeCapture(capture));
+}
+
+bool CopyImageToClipboard(const QImage &image)
+{
     if (image.isNull())
         return false;
     QClipboard *clipboard = QGuiApplication::clipboard();

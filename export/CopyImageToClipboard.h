@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 namespace mimora {
 
@@ -12,5 +13,8 @@ namespace mimora {
  * (e.g. another X11 client kept the clipboard). Needs a QGuiApplication.
  */
 bool CopyImageToClipboard(const QByteArray &capture);
+
+/** The same for a capture already decoded (DecodeCapture); false for a null image. */
+bool CopyImageToClipboard(const QImage &image);
 
 } // namespace mimora

@@ -58,12 +58,14 @@ row "start-up to first frame / bare Qt window (median of $runs)" \
 # The biggest canvas there is: its save must stay under 512 MiB.
 huge=$( { /usr/bin/time -f 'peak %M' "$bin/bench_save" --huge "$work"; } 2>&1 | grep -E '^(huge|peak)')
 huge_mib=$(awk '/^peak/ { printf "%.0f", $2 / 1024 }' <<<"$huge")
+huge_wait=$(sed -n 's/.*event loop waited at most \([0-9]*\) ms.*/\1/p' <<<"$huge")
 
 echo
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 printf '%-58s %10s %8s  %s\n' "figure (ours / baseline)" "ratio" "bar" "verdict"
 printf '%s\n' "${rows[@]}"
 printf '%-58s %10s %8s  %s\n' "save 32627x32627: peak memory (MiB)" "$huge_mib" 512 "$(verdict "$huge_mib" 512)"
+printf '%-58s %10s %8s  %s\n' "save 32627x32627: longest wait of the window (ms)" "$huge_wait" 500 "$(verdict "$huge_wait" 500)"
 echo
 echo "also: save 379x384 to disk / bare libjpeg into a file: $disk_save (the save's two fsyncs, kept so a crash cannot leave a broken file)"
 echo "also: start-up $((to / 1000000)) ms vs $((tb / 1000000)) ms; peak memory after start-up $((mo / 1024)) MiB vs $((mb / 1024)) MiB (ratio $(awk -v a="$mo" -v b="$mb" 'BEGIN { printf "%.2f", a / b }'))"

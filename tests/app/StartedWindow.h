@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 /** The main window as start-up leaves it (template 0 shown), with globals created afresh. */
@@ -12,4 +14,16 @@ inline std::unique_ptr<mimora::MainWindow> StartMainWindow(mimora::ProgramGlobal
     auto window = std::make_unique<mimora::MainWindow>(globals);
     window->InitMainWindow();
     return window;
+}
+
+/**
+ * Waits until every copy and save the window was asked for has ended and its result has
+ * reached the buttons; false when that takes longer than a minute.
+ */
+inline bool WaitForExports(mimora::MainWindow &window)
+{
+    if (window.exports().isIdle())
+        return true;
+    QSignalSpy idle(&window.exports(), &mimora::ExportQueue::idle);
+    return idle.wait(60'000);
 }

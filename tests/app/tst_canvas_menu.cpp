@@ -44,7 +44,7 @@ private slots:
         QDir(m_home->path()).mkpath(QStringLiteral("Desktop"));
         qputenv("HOME", QFile::encodeName(m_home->path()));
         m_window = StartMainWindow(m_globals);
-        m_menu.reset(BuildCanvasMenu(c(), m_globals, nullptr));
+        m_menu.reset(BuildCanvasMenu(c(), m_globals, m_window->exports(), nullptr));
     }
     void cleanup()
     {
@@ -68,7 +68,10 @@ private:
                 return action;
         return nullptr;
     }
-    void rebuildMenu() { m_menu.reset(BuildCanvasMenu(c(), m_globals, nullptr)); }
+    void rebuildMenu()
+    {
+        m_menu.reset(BuildCanvasMenu(c(), m_globals, m_window->exports(), nullptr));
+    }
     std::unique_ptr<QTemporaryDir> m_home;
     ProgramGlobals m_globals;
     std::unique_ptr<MainWindow> m_window;
@@ -157,7 +160,8 @@ void CanvasMenuTest::folderEntryShowsTheLastSavedFile()
     // No session bus in tests: the folder itself is opened instead of a selected file.
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    SavePicture(c(), m_globals.lastSavedFile);
+    SavePicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     QVERIFY(!m_globals.lastSavedFile.isEmpty());
     rebuildMenu();
     QAction *folder = entry(QStringLiteral("打开所在文件夹"));

@@ -7,12 +7,16 @@
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "canvas/Zoom.h"
+#include "caption/CaptionLabel.h"
+#include "export/JpegWriter.h"
+#include "export/WidgetStripSource.h"
 #include "tests/app/StartedWindow.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <cstdio>
@@ -45,6 +49,23 @@ QByteArray StandardError(const std::function<void()> &action)
     return written;
 }
 
+// The JPEG a save of the window's picture as it is now must write, byte for byte.
+QByteArray ExpectedJpeg(const Controls &c)
+{
+    WidgetStripSource picture(c.canvas, c.caption);
+    QTemporaryFile file;
+    JpegWriter writer;
+    if (!file.open() || !writer.write(picture, file.handle()) || !file.seek(0))
+        return {};
+    return file.readAll();
+}
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class ExportHandlersTest : public QObject
@@ -65,6 +86,9 @@ private slots:
     void copyAndSaveReportSuccessAndLeaveEachOther();
     void anEmptyCanvasIsReportedAsAFailure();
     void shortcutsActLikeTheButtonsAndLeaveTheEditKeys();
+    void editsAfterTheClickDoNotReachTheFile();
+    void jobsQueueInOrderAndShowTheirProgress();
+    void closingFinishesSavesAndDropsCopies();
 
 private:
     QStringList saved() const
@@ -80,14 +104,17 @@ private:
 void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
 {
     ZoomCanvas(c(), kZoomInFactor);
-    CopyPicture(c());
+    CopyPicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存到桌面"));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(257, 257));
 
-    SavePicture(c(), m_globals.lastSavedFile);
+    SavePicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     const QString first = m_globals.lastSavedFile;
-    SavePicture(c(), m_globals.lastSavedFile); // the same second: a second file, not a replaced one
+    SavePicture(c(), m_window->exports()); // the same second: a second file, not a replaced one
+    QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
     const QStringList files = saved();
@@ -111,8 +138,12 @@ void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
 void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
 {
     c().canvas->setWidth(0);
-    const QByteArray said = StandardError([this] { SavePicture(c(), m_globals.lastSavedFile); });
-    CopyPicture(c());
+    const QByteArray said = StandardError([this] {
+        SavePicture(c(), m_window->exports());
+        QVERIFY(WaitForExports(*m_window));
+    });
+    CopyPicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存失败!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制失败!!"));
     QVERIFY(saved().isEmpty());
@@ -138,15 +169,124 @@ void ExportHandlersTest::shortcutsActLikeTheButtonsAndLeaveTheEditKeys()
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制图片"));
 
     QTest::keyClick(c().captionEdit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(234, 234));
     QCOMPARE(c().captionEdit->content(), QStringLiteral("配字"));
 
     c().zoomInButton->setFocus();
     QTest::keyClick(c().zoomInButton, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QCOMPARE(saved().size(), 1);
     QVERIFY(m_window->isVisible());
+}
+
+void ExportHandlersTest::editsAfterTheClickDoNotReachTheFile()
+{
+    // Each save writes the picture as it was at its click, though it runs later: the second
+    // waits until the first is done, by when both edits are long made.
+    QSignalSpy saved(&m_window->exports(), &ExportQueue::saved);
+    m_window->rules().writeContent(c().captionEdit, QStringLiteral("点击时的配字"));
+    ZoomCanvas(c(), kZoomInFactor);
+    const QByteArray first = ExpectedJpeg(c());
+    SavePicture(c(), m_window->exports());
+
+    m_window->rules().writeContent(c().captionEdit, QStringLiteral("第二次"));
+    c().caption->move(c().caption->pos() + QPoint(25, 40));
+    const QByteArray second = ExpectedJpeg(c());
+    SavePicture(c(), m_window->exports());
+
+    m_window->rules().writeContent(c().captionEdit, QStringLiteral("之后改的"));
+    m_window->rules().writeSelection(c().templateList, 7);
+    ApplyTemplate(c());
+    ZoomCanvas(c(), kZoomOutFactor);
+    QVERIFY(ExpectedJpeg(c()) != second);
+
+    QVERIFY(WaitForExports(*m_window));
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(Contents(saved[0][0].value<SaveResult>().filePath), first);
+    QCOMPARE(Contents(saved[1][0].value<SaveResult>().filePath), second);
+}
+
+void ExportHandlersTest::jobsQueueInOrderAndShowTheirProgress()
+{
+    // Large enough to be painted and encoded in several strips.
+    c().canvas->setWidth(3000);
+    c().canvas->setHeight(2600);
+    // Everything the queue and the buttons say, in order; a job's progress runs from 0 to 100
+    // before it ends, and the next job starts only after that.
+    QStringList said;
+    auto &exports = m_window->exports();
+    connect(&exports, &ExportQueue::progressed, this, [&](ExportQueue::Kind kind, int percent) {
+        const bool save = kind == ExportQueue::Kind::Save;
+        said << QStringLiteral("%1 %2 %3")
+                    .arg(save ? u"save" : u"copy")
+                    .arg(percent)
+                    .arg((save ? c().saveButton : c().copyButton)->text());
+    });
+    connect(&exports, &ExportQueue::saved, this,
+            [&](const SaveResult &result) { said << (result.ok ? "saved" : "save failed"); });
+    connect(&exports, &ExportQueue::copied, this,
+            [&](bool ok) { said << (ok ? "copied" : "copy failed"); });
+
+    SavePicture(c(), exports);
+    CopyPicture(c(), exports);
+    SavePicture(c(), exports);
+    QCOMPARE(c().copyButton->text(), QStringLiteral("复制中…")); // waiting: no percentage yet
+    QVERIFY(WaitForExports(*m_window));
+    QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
+    QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
+    QCOMPARE(saved().size(), 2);
+    for (const QString &name : saved())
+        QCOMPARE(QImage(m_home->filePath(QStringLiteral("Desktop/") + name)).size(),
+                 QSize(3000, 2600));
+
+    const QStringList ends{QStringLiteral("saved"), QStringLiteral("copied"),
+                           QStringLiteral("saved")};
+    qsizetype at = 0;
+    for (const QString &end : ends) {
+        const QString kind =
+            end == QStringLiteral("copied") ? QStringLiteral("copy") : QStringLiteral("save");
+        const QString busy =
+            kind == QStringLiteral("copy") ? QStringLiteral("复制中…") : QStringLiteral("保存中…");
+        int last = -1;
+        int steps = 0;
+        for (; at < said.size() && said[at] != end; ++at, ++steps) {
+            const QStringList parts = said[at].split(u' ');
+            QCOMPARE(parts.size(), 4);
+            QCOMPARE(parts[0], kind);
+            const int percent = parts[1].toInt();
+            QVERIFY2(steps == 0 ? percent == 0 : percent > last, qPrintable(said.join(u'|')));
+            QCOMPARE(parts[2] + u' ' + parts[3], busy + u' ' + parts[1] + u'%');
+            last = percent;
+        }
+        QVERIFY2(at < said.size() && last == 100 && steps > 2, qPrintable(said.join(u'|')));
+        ++at;
+    }
+    QCOMPARE(at, said.size());
+}
+
+void ExportHandlersTest::closingFinishesSavesAndDropsCopies()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("之前的剪贴板"));
+    c().canvas->setWidth(3000);
+    c().canvas->setHeight(2600);
+    SavePicture(c(), m_window->exports());
+    CopyPicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports());
+    CopyPicture(c(), m_window->exports());
+    m_window.reset(); // returns once the saves are written
+
+    // Two whole files and nothing else, not even a temporary one; the clipboard untouched.
+    const QDir desktop(m_home->filePath(QStringLiteral("Desktop")));
+    const QStringList files = desktop.entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 2);
+    for (const QString &name : files) {
+        QVERIFY2(name.endsWith(QStringLiteral(".jpg")) && !name.startsWith(u'.'), qPrintable(name));
+        QCOMPARE(QImage(desktop.filePath(name)).size(), QSize(3000, 2600));
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("之前的剪贴板"));
 }
 
 QTEST_MAIN(ExportHandlersTest)

@@ -131,7 +131,8 @@ void PictureInputTest::pasteLikeADrop()
 void PictureInputTest::ourOwnCopyPastesBack()
 {
     // Copy holds the picture as an image inside this program, with no picture file's bytes.
-    CopyPicture(c());
+    CopyPicture(c(), m_window->exports());
+    QVERIFY(WaitForExports(*m_window));
     const QMimeData *held = QGuiApplication::clipboard()->mimeData();
     QVERIFY(held && held->hasImage());
     QVERIFY(!held->hasFormat(QStringLiteral("image/png")));

@@ -43,8 +43,13 @@ def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, sessio
     try:
         app.wait_for_canvas((234, 234))
         desktop = app.home / "Desktop"
+        button = (515, 396, 515 + 106, 396 + 43)
+        before = app.grab()
         app.key("ctrl+s")
         saved = app.wait_until(lambda: next(desktop.glob("*.jpg"), None), "a saved JPEG")
+        # The file shows once it is linked; the window learns of it a moment later, with the
+        # save's result: the button then says so and stays.
+        app.settled_screenshot("saved", button, changed_from=before)
 
         app.right_click(150, 100)
         app.settled_screenshot("menu")

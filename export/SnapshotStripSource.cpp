@@ -1,0 +1,48 @@
+#include "export/SnapshotStripSource.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace mimora {
+
+namespace {
+
+int DotsPerMeter(int dpi)
+{
+    return int(std::lround(dpi / 0.0254));
+}
+
+} // namespace
+
+SnapshotStripSource::SnapshotStripSource(PictureSnapshot snapshot) : m_snapshot(std::move(snapshot))
+{}
+
+QImage SnapshotStripSource::renderStrip(int top, int rows)
+{
+    const QSize size = m_snapshot.size();
+    QImage strip(size.width(), rows, QImage::Format_RGB32);
+    if (strip.isNull())
+        return strip;
+    // The strip stands in for the caption's screen: text is laid out at that resolution.
+    strip.setDotsPerMeterX(DotsPerMeter(m_snapshot.dpiX));
+    strip.setDotsPerMeterY(DotsPerMeter(m_snapshot.dpiY));
+
+    const QRect band(0, top, size.width(), rows);
+    QPainter painter(&strip);
+    painter.translate(0, -top);
+    m_snapshot.canvas.paint(painter, band);
+
+    if (!m_snapshot.caption)
+        return strip;
+    const QPoint at = m_snapshot.captionAt;
+    const QRect shown = band & QRect(at, m_snapshot.caption->box);
+    if (shown.isEmpty())
+        return strip;
+    painter.setClipRect(shown);
+    painter.translate(at);
+    m_snapshot.caption->paint(painter);
+    return strip;
+}
+
+} // namespace mimora
