@@ -5,6 +5,7 @@
 namespace mimora {
 
 struct Controls;
+class DragOutPicture;
 
 /** 按钮1: the canvas as shown goes onto the clipboard; the button says whether it did. */
 void CopyPicture(const Controls &c);
@@ -19,8 +20,9 @@ void SavePicture(const Controls &c, QString &lastSavedFile);
 /**
  * Drags the finished picture out of the window: exactly the capture copy would put on the
  * clipboard, offered as image/png and as the URL of a PNG file in the private drag folder.
- * Only a copy is offered. Returns when the drag ends; an empty canvas starts no drag.
+ * picture keeps the PNG and the file for the next drag of the same picture. Only a copy is
+ * offered. Returns when the drag ends; an empty canvas starts no drag.
  */
-void DragPictureOut(const Controls &c);
+void DragPictureOut(const Controls &c, DragOutPicture &picture);
 
 } // namespace mimora

@@ -57,7 +57,8 @@ void MainWindow::wireHandlers()
 
     auto *dragOut = new DragOutGesture(this);
     dragOut->bind(c.canvas);
-    r.bind(dragOut, &DragOutGesture::dragStarted, [c] { DragPictureOut(c); });
+    r.bind(dragOut, &DragOutGesture::dragStarted,
+           [c, this] { DragPictureOut(c, *m_globals.dragOut); });
 
     c.canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(c.canvas, &QWidget::customContextMenuRequested, this, [c, this](QPoint at) {
