@@ -55,14 +55,9 @@ void DragPictureOut(const Controls &c, DragOutPicture &out)
     if (!out.prepare(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()),
                      QDateTime::currentDateTime()))
         return;
-    const QImage &picture = out.picture();
     auto *drag = new QDrag(c.canvas);
     drag->setMimeData(out.offer()); // the drag owns the offer, and is deleted when it ends
-    const QSize preview(kDragPreviewSide, kDragPreviewSide);
-    drag->setPixmap(QPixmap::fromImage(
-        picture.width() > preview.width() || picture.height() > preview.height()
-            ? picture.scaled(preview, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : picture));
+    drag->setPixmap(QPixmap::fromImage(out.preview(kDragPreviewSide)));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 

@@ -71,8 +71,9 @@ void BM_DragStart(benchmark::State &state)
         out.prepare(capture, QDateTime::currentDateTime());
         fresh += double(clock.nsecsElapsed()) / 1e6;
         out.png(); // the encoding done, as at the drop
+        const QByteArray same(capture.constData(), capture.size()); // captured anew
         clock.restart();
-        out.prepare(QByteArray(capture.constData(), capture.size()), QDateTime::currentDateTime());
+        out.prepare(same, QDateTime::currentDateTime());
         again += double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         benchmark::DoNotOptimize(mimora::EncodePng(picture).size());

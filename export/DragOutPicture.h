@@ -34,8 +34,11 @@ public:
      */
     bool prepare(const QByteArray &capture, const QDateTime &when);
 
-    /** The picture prepared, decoded; null before a prepare(). */
-    const QImage &picture() const { return m_picture; }
+    /**
+     * The picture prepared, made to fit side × side (never enlarged), for the pointer to carry;
+     * cheap at any size. Null before a prepare().
+     */
+    QImage preview(int side) const;
 
     /** The PNG of the picture prepared, waiting for its encoding; empty when it failed. */
     QByteArray png() const;
@@ -52,7 +55,6 @@ public:
 private:
     DragOutFiles m_files;
     QByteArray m_capture;
-    QImage m_picture;
     QDateTime m_when;
     std::shared_future<QByteArray> m_png;
     QString m_file;

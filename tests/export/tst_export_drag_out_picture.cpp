@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mimora;
@@ -29,6 +30,7 @@ class DragOutPictureTest : public QObject
     Q_OBJECT
 private slots:
     void offerHoldsTheCapturedPixels();
+    void previewOfALargePicture();
     void samePictureIsEncodedOnce();
     void noPictureNoDrag();
 };
@@ -39,8 +41,8 @@ void DragOutPictureTest::offerHoldsTheCapturedPixels()
     DragOutPicture out(home.filePath(QStringLiteral("drag")));
     const QImage picture = SeededPicture(QSize(379, 384), 5);
     QVERIFY(out.prepare(CaptureOf(picture), QDateTime::currentDateTime()));
-    QCOMPARE(out.picture(), picture);
-
+    QCOMPARE(out.preview(400), picture); // small enough to be shown whole
+    QCOMPARE(out.preview(128).size(), QSize(126, 128));
     std::unique_ptr<QMimeData> offer(out.offer());
     QCOMPARE(offer->formats(), QStringList({"image/png", "text/uri-list"}));
     const QByteArray png = offer->data(QStringLiteral("image/png"));
@@ -51,6 +53,25 @@ void DragOutPictureTest::offerHoldsTheCapturedPixels()
     QCOMPARE(QFileInfo(urls[0].toLocalFile()).path(), home.filePath(QStringLiteral("drag")));
     QCOMPARE(Contents(urls[0].toLocalFile()), png);
     QCOMPARE(offer->data(QStringLiteral("text/uri-list")), urls[0].toEncoded() + "\r\n");
+}
+
+void DragOutPictureTest::previewOfALargePicture()
+{
+    // Red above, blue below, a green band at the right: the right way up, in proportion.
+    QImage picture(3000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 750; y < 1500; ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)), 3000, qRgb(0, 0, 255));
+    for (int y = 0; y < 1500; ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + 2700, 300, qRgb(0, 255, 0));
+    QTemporaryDir home;
+    DragOutPicture out(home.filePath(QStringLiteral("drag")));
+    QVERIFY(out.prepare(CaptureOf(picture), QDateTime::currentDateTime()));
+    const QImage preview = out.preview(128);
+    QCOMPARE(preview.size(), QSize(128, 64));
+    QCOMPARE(preview.pixel(10, 5), qRgb(255, 0, 0));
+    QCOMPARE(preview.pixel(10, 58), qRgb(0, 0, 255));
+    QCOMPARE(preview.pixel(125, 30), qRgb(0, 255, 0));
 }
 
 void DragOutPictureTest::samePictureIsEncodedOnce()
