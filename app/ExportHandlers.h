@@ -20,9 +20,9 @@ void SavePicture(const Controls &c, QString &lastSavedFile);
 /**
  * Drags the finished picture out of the window: exactly the capture copy would put on the
  * clipboard, offered as image/png and as the URL of a PNG file in the private drag folder.
- * picture keeps the PNG and the file for the next drag of the same picture. Only a copy is
+ * out keeps the PNG and the file for the next drag of the same picture. Only a copy is
  * offered. Returns when the drag ends; an empty canvas starts no drag.
  */
-void DragPictureOut(const Controls &c, DragOutPicture &picture);
+void DragPictureOut(const Controls &c, DragOutPicture &out);
 
 } // namespace mimora
