@@ -24,8 +24,6 @@ public:
         return {QStringLiteral("image/png"), QStringLiteral("text/uri-list")};
     }
 
-    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
-
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override
     {
