@@ -1,7 +1,6 @@
 #include "app/ClipboardHandover.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -115,16 +114,14 @@ private:
     int m_events = 0;
 };
 
-/** Qt encodes a picture anew for each format a manager asks for, and answers each request in
- *  one go, so no wait of ours is bounded while it encodes: above about a million pixels the
- *  handover takes seconds either way, and Qt's own is left to do it as before. */
-bool TooLargeToHandOver(const QMimeData *offered)
+/** A manager that keeps pictures as they are copied (xfce4-clipman) may still be busy with
+ *  the last one at exit, asking for nothing while it decodes it before it asks again: the
+ *  larger the picture, the longer such a pause may be. */
+std::chrono::milliseconds QuietFor(const QMimeData *offered, std::chrono::milliseconds quiet)
 {
-    constexpr qint64 kMaxPixels = 1000 * 1000;
-    if (!offered || !offered->hasImage())
-        return false;
-    const QImage image = qvariant_cast<QImage>(offered->imageData());
-    return qint64(image.width()) * image.height() > kMaxPixels;
+    constexpr std::chrono::milliseconds kPerMegapixel(60);
+    const QImage image = offered ? qvariant_cast<QImage>(offered->imageData()) : QImage();
+    return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
 }
 
 } // namespace
@@ -137,8 +134,6 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     // Wayland has no hand-over: a manager there copies what is offered when it is offered.
     if (!x11 || !clipboard->ownsClipboard())
         return HandoverOutcome::NotNeeded;
-    if (TooLargeToHandOver(clipboard->mimeData()))
-        return HandoverOutcome::LeftToQt;
     xcb_connection_t *connection = x11->connection();
     const xcb_atom_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
     if (SelectionOwner(connection, manager) == XCB_WINDOW_NONE)
@@ -149,7 +144,7 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
                       xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    HandoverWatch watch(window, quiet);
+    HandoverWatch watch(window, QuietFor(clipboard->mimeData(), quiet));
     qGuiApp->installNativeEventFilter(&watch);
     xcb_convert_selection(connection, window, manager, InternAtom(connection, "SAVE_TARGETS"),
                           InternAtom(connection, "_MIMORA_SAVE_TARGETS"), XCB_CURRENT_TIME);
@@ -159,8 +154,7 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     const HandoverOutcome outcome = watch.wait(limit);
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
-    static const char *const kNames[] = {"not needed", "left to Qt", "confirmed", "quiet",
-                                         "timed out"};
+    static const char *const kNames[] = {"not needed", "confirmed", "quiet", "timed out"};
     qCDebug(lcHandover, "handover to the clipboard manager: %s after %d events in %lld ms",
             kNames[static_cast<int>(outcome)], watch.events(), clock.elapsed());
 

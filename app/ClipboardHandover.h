@@ -8,7 +8,6 @@ namespace mimora {
 enum class HandoverOutcome
 {
     NotNeeded, ///< not X11, the clipboard is not ours, or no manager runs
-    LeftToQt,  ///< a picture too large to be handed over quickly: Qt's own handover does it
     Confirmed, ///< the manager said it saved the content
     Quiet,     ///< the manager stopped asking for data (or never asked) without saying so
     TimedOut,  ///< still asking when the time was up
@@ -20,12 +19,14 @@ enum class HandoverOutcome
  * second time: Qt waits up to 5 s for an answer that some managers never send (they keep what
  * is copied as soon as it is copied, and need no handover).
  *
- * Spins an event loop so that Qt answers the manager's requests. Each request restarts `quiet`;
- * the wait ends when the manager confirms, when it has been quiet that long, or after `limit`.
- * Needs a QGuiApplication and no window.
+ * Spins an event loop so that Qt answers the manager's requests. Each request restarts the quiet
+ * time, `quiet` and 60 ms more for each million pixels of a picture on the clipboard; the wait
+ * ends when the manager confirms, when it has been quiet that long, or after `limit`, so that
+ * the program ends within 10 s of its window closing whatever the manager does. Needs a
+ * QGuiApplication and no window.
  */
 HandoverOutcome
 HandClipboardToManager(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
-                       std::chrono::milliseconds limit = std::chrono::seconds(5));
+                       std::chrono::milliseconds limit = std::chrono::seconds(8));
 
 } // namespace mimora

@@ -4,19 +4,16 @@
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
 #include "export/CaptureCanvas.h"
-#include "export/CaptureFormat.h"
 #include "export/DesktopFolderPath.h"
-#include "export/DragOutFile.h"
-#include "export/EncodePng.h"
+#include "export/DragOutPicture.h"
 #include "export/ExportQueue.h"
 #include "export/PictureSnapshot.h"
+#include "export/SaveToFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDrag>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -67,26 +64,14 @@ constexpr int kDragPreviewSide = 128;
 
 } // namespace
 
-void DragPictureOut(const Controls &c)
+void DragPictureOut(const Controls &c, DragOutPicture &out)
 {
-    const QImage picture =
-        DecodeCapture(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()));
-    const QByteArray png = EncodePng(picture);
-    if (png.isEmpty())
+    if (!out.prepare(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()),
+                     QDateTime::currentDateTime()))
         return;
-    auto *offer = new QMimeData;
-    offer->setData(QStringLiteral("image/png"), png);
-    const QString file = WriteDragOutFile(DragOutFolder(), png, QDateTime::currentDateTime());
-    if (!file.isEmpty())
-        offer->setUrls({QUrl::fromLocalFile(file)});
-
     auto *drag = new QDrag(c.canvas);
-    drag->setMimeData(offer); // the drag owns offer, and is deleted when it ends
-    const QSize preview(kDragPreviewSide, kDragPreviewSide);
-    drag->setPixmap(QPixmap::fromImage(
-        picture.width() > preview.width() || picture.height() > preview.height()
-            ? picture.scaled(preview, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : picture));
+    drag->setMimeData(out.offer()); // the drag owns the offer, and is deleted when it ends
+    drag->setPixmap(QPixmap::fromImage(out.preview(kDragPreviewSide)));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 

@@ -5,6 +5,7 @@
 namespace mimora {
 
 struct Controls;
+class DragOutPicture;
 class ExportQueue;
 
 /**
@@ -30,8 +31,9 @@ void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSav
 /**
  * Drags the finished picture out of the window: exactly the capture copy would put on the
  * clipboard, offered as image/png and as the URL of a PNG file in the private drag folder.
- * Only a copy is offered. Returns when the drag ends; an empty canvas starts no drag.
+ * out keeps the PNG and the file for the next drag of the same picture. Only a copy is
+ * offered. Returns when the drag ends; an empty canvas starts no drag.
  */
-void DragPictureOut(const Controls &c);
+void DragPictureOut(const Controls &c, DragOutPicture &out);
 
 } // namespace mimora

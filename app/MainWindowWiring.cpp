@@ -74,7 +74,8 @@ void MainWindow::wireHandlers()
 
     auto *dragOut = new DragOutGesture(this);
     dragOut->bind(c.canvas);
-    r.bind(dragOut, &DragOutGesture::dragStarted, [c] { DragPictureOut(c); });
+    r.bind(dragOut, &DragOutGesture::dragStarted,
+           [c, this] { DragPictureOut(c, *m_globals.dragOut); });
 
     // Anywhere on the field but the caption, so the menu is there even for a 0 × 0 canvas.
     c.field->setContextMenuPolicy(Qt::CustomContextMenu);

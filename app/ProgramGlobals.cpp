@@ -7,11 +7,13 @@ void CreateGlobals(ProgramGlobals &globals)
     globals.chosenFont = std::make_unique<FontSpec>(InitialChosenFont());
     globals.dragState = DragState{};
     globals.lastSavedFile.clear();
+    globals.dragOut = std::make_unique<DragOutPicture>(DragOutFolderPath());
 }
 
 void ReleaseGlobals(ProgramGlobals &globals)
 {
     globals.chosenFont.reset();
+    globals.dragOut.reset();
 }
 
 } // namespace mimora

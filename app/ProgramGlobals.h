@@ -2,6 +2,7 @@
 
 #include "caption/DragState.h"
 #include "caption/FontSpec.h"
+#include "export/DragOutPicture.h"
 
 #include <QString>
 
@@ -12,15 +13,16 @@ namespace mimora {
 /** The program's only state outside its controls, alive from start-up to exit. */
 struct ProgramGlobals
 {
-    std::unique_ptr<FontSpec> chosenFont; // filled by the font chooser
-    DragState dragState;                  // the caption's drag
-    QString lastSavedFile;                // the file the last successful save wrote
+    std::unique_ptr<FontSpec> chosenFont;    // filled by the font chooser
+    DragState dragState;                     // the caption's drag
+    QString lastSavedFile;                   // the file the last successful save wrote
+    std::unique_ptr<DragOutPicture> dragOut; // the last picture dragged out, its PNG and file
 };
 
-/** Creates chosenFont with its start values; the drag state starts idle. */
+/** Creates chosenFont with its start values and dragOut, empty; the drag state starts idle. */
 void CreateGlobals(ProgramGlobals &globals);
 
-/** The exit routine: frees chosenFont. */
+/** The exit routine: frees chosenFont and dragOut. */
 void ReleaseGlobals(ProgramGlobals &globals);
 
 } // namespace mimora

@@ -103,7 +103,7 @@ QByteArray EncodeCapture(StripSource &source)
     return capture;
 }
 
-QImage DecodeCapture(const QByteArray &capture)
+QImage CaptureView(const QByteArray &capture)
 {
     if (capture.size() < kPixelOffset)
         return {};
@@ -123,6 +123,19 @@ QImage DecodeCapture(const QByteArray &capture)
                                  Get32(in + 42) == 0 && Get32(in + 46) == 0 && Get32(in + 50) == 0;
     if (!headerAsWritten || capture.size() != kPixelOffset + imageSize)
         return {};
+    return QImage(reinterpret_cast<const uchar *>(in + kPixelOffset), width, height,
+                  qsizetype(stride), QImage::Format_BGR888);
+}
+
+QImage DecodeCapture(const QByteArray &capture)
+{
+    const QImage view = CaptureView(capture);
+    if (view.isNull())
+        return {};
+    const int width = view.width();
+    const int height = view.height();
+    const long long stride = view.bytesPerLine();
+    const char *in = capture.constData();
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())

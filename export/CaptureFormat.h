@@ -29,4 +29,11 @@ QByteArray EncodeCapture(StripSource &source);
  */
 QImage DecodeCapture(const QByteArray &capture);
 
+/**
+ * The capture's pixels as they lie in its bytes, without copying them: Format_BGR888, rows
+ * bottom-up (the picture upside down). Valid only while capture's bytes are; null for anything
+ * DecodeCapture refuses. Cheap: for a quick look, such as a small preview.
+ */
+QImage CaptureView(const QByteArray &capture);
+
 } // namespace mimora

@@ -8,4 +8,12 @@ namespace mimora {
 /** The image as the bytes of a PNG file; empty for a null image or when encoding fails. */
 QByteArray EncodePng(const QImage &image);
 
+/**
+ * The image's colours as an opaque PNG (8-bit RGB; alpha is not kept), encoded for speed:
+ * zlib's fastest level and one cheap filter, several times faster than EncodePng and somewhat
+ * larger. Meant for pictures handed to another program at once (a drag, the clipboard). Empty
+ * for a null image or when encoding fails.
+ */
+QByteArray EncodePngQuickly(const QImage &image);
+
 } // namespace mimora

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh --test
 cmake --preset dev -DMIMORA_BENCH=ON >/dev/null
-cmake --build --preset dev --target bench_decode bench_canvas bench_save startup_probe bare_window cjk_window mimora
+cmake --build --preset dev --target bench_decode bench_canvas bench_save bench_drag startup_probe bare_window cjk_window mimora
 bin=build/dev/bench
 runs=${MIMORA_BENCH_RUNS:-21}
 export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -29,6 +29,7 @@ row "caption drag step, 4000x3000 photo / 379x384 canvas" "$(ratio bench_canvas 
 row "caption drag step, 4000x3000 photo: outline+shadow / none" "$(ratio bench_canvas BM_DragStepWithEffects)" 1.3
 row "scroll step over a 4000x3000 photo / paint of the same view" "$(ratio bench_canvas BM_ScrollStep)" 1.1
 row "save 379x384 (tmpfs) / bare libjpeg into a file" "$(ratio bench_save BM_SaveToMemoryFileSystem)" 1.3
+row "drag-out PNG of 6000x6000 / bare zlib level 1 of its bytes" "$(ratio bench_drag BM_DragEncode)" 1.5
 disk_save=$(ratio bench_save BM_SaveToDisk)
 
 # Whole processes, alternately, until the first frame: medians of wall time and peak memory.

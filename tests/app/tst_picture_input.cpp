@@ -130,12 +130,12 @@ void PictureInputTest::pasteLikeADrop()
 
 void PictureInputTest::ourOwnCopyPastesBack()
 {
-    // Copy holds the picture as an image inside this program, with no picture file's bytes.
+    // Copy offers PNG and BMP, made from the picture when asked for, as to any other program.
     CopyPicture(c(), m_window->exports());
     QVERIFY(WaitForExports(*m_window));
     const QMimeData *held = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(held && held->hasImage());
-    QVERIFY(!held->hasFormat(QStringLiteral("image/png")));
+    QVERIFY(held);
+    QCOMPARE(held->formats(), QStringList({"application/x-mimora-copy", "image/png", "image/bmp"}));
     c().canvas->setWidth(100);
     PastePicture(c());
     QTRY_COMPARE(c().canvas->size(), QSize(234, 234));

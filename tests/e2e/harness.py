@@ -6,6 +6,7 @@ coordinates; screenshots are PIL images of the client area, saved into the test'
 Nothing here sleeps for a fixed time to let the program catch up: wait_until polls a condition.
 """
 
+import ctypes
 import os
 import resource
 import select
@@ -42,6 +43,50 @@ def wait_until(condition, what, timeout=10.0, interval=0.05, alive=None):
 
 def same_pixels(a, b):
     return a.size == b.size and ImageChops.difference(a, b).getbbox() is None
+
+
+def selection_owned(display, name):
+    """Whether a client owns the X selection `name` (through libxcb: no packaged tool asks)."""
+    class Cookie(ctypes.Structure):
+        _fields_ = [("sequence", ctypes.c_uint)]
+
+    class Reply(ctypes.Structure):  # the head shared by the two replies read here
+        _fields_ = [("response_type", ctypes.c_uint8), ("pad", ctypes.c_uint8),
+                    ("sequence", ctypes.c_uint16), ("length", ctypes.c_uint32),
+                    ("value", ctypes.c_uint32)]
+
+    xcb = ctypes.CDLL("libxcb.so.1")
+    libc = ctypes.CDLL(None)
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_intern_atom.restype = Cookie
+    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16,
+                                    ctypes.c_char_p]
+    xcb.xcb_get_selection_owner.restype = Cookie
+    xcb.xcb_get_selection_owner.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+    for call in (xcb.xcb_intern_atom_reply, xcb.xcb_get_selection_owner_reply):
+        call.restype = ctypes.POINTER(Reply)
+        call.argtypes = [ctypes.c_void_p, Cookie, ctypes.c_void_p]
+    libc.free.argtypes = [ctypes.c_void_p]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+
+    connection = xcb.xcb_connect(display.encode(), None)
+    try:
+        if xcb.xcb_connection_has_error(connection):
+            return False
+        values = []
+        reply = xcb.xcb_intern_atom_reply(
+            connection, xcb.xcb_intern_atom(connection, 0, len(name), name.encode()), None)
+        values.append(reply.contents.value)
+        libc.free(reply)
+        reply = xcb.xcb_get_selection_owner_reply(
+            connection, xcb.xcb_get_selection_owner(connection, values[0]), None)
+        values.append(reply.contents.value)
+        libc.free(reply)
+        return values[1] != 0
+    finally:
+        xcb.xcb_disconnect(connection)
 
 
 class XServer:

@@ -1,12 +1,16 @@
 """A copied picture outlives the program where a clipboard manager keeps pictures, and the exit
-does not sit out Qt's 5 s wait for a manager that never answers the handover.
+does not sit out Qt's 5 s wait for a manager that never answers the handover, nor the minutes a
+large picture took when each format a manager asked for was encoded anew.
 
 xfce4-clipman takes each picture when it is copied and never answers the handover;
 mate-settings-daemon takes it only through the handover (killed instead of closed, the program
-leaves it nothing), so the two cover both ways a manager keeps a picture."""
+leaves it nothing), so the two cover both ways a manager keeps a picture. mate-settings-daemon
+keeps a large picture but cannot give it back: it answers a paste of more than 256 KiB with an
+incremental transfer that it never feeds (it never sees the pasting window's events), so there
+the bar is an exit that does not wait."""
 
-import ctypes
 import io
+import math
 import os
 import shutil
 import signal
@@ -16,54 +20,10 @@ import time
 import pytest
 from PIL import Image, ImageChops
 
-from harness import wait_until
+from harness import Mimora, selection_owned, wait_until
 
 # Qt's message when its own handover at exit ran out its 5 s.
 QT_GAVE_UP = "Unable to receive an event from the clipboard manager"
-
-
-def selection_owned(display, name):
-    """Whether a client owns the X selection `name` (through libxcb: no packaged tool asks)."""
-    class Cookie(ctypes.Structure):
-        _fields_ = [("sequence", ctypes.c_uint)]
-
-    class Reply(ctypes.Structure):  # the head shared by the two replies read here
-        _fields_ = [("response_type", ctypes.c_uint8), ("pad", ctypes.c_uint8),
-                    ("sequence", ctypes.c_uint16), ("length", ctypes.c_uint32),
-                    ("value", ctypes.c_uint32)]
-
-    xcb = ctypes.CDLL("libxcb.so.1")
-    libc = ctypes.CDLL(None)
-    xcb.xcb_connect.restype = ctypes.c_void_p
-    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
-    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
-    xcb.xcb_intern_atom.restype = Cookie
-    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16,
-                                    ctypes.c_char_p]
-    xcb.xcb_get_selection_owner.restype = Cookie
-    xcb.xcb_get_selection_owner.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
-    for call in (xcb.xcb_intern_atom_reply, xcb.xcb_get_selection_owner_reply):
-        call.restype = ctypes.POINTER(Reply)
-        call.argtypes = [ctypes.c_void_p, Cookie, ctypes.c_void_p]
-    libc.free.argtypes = [ctypes.c_void_p]
-    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
-
-    connection = xcb.xcb_connect(display.encode(), None)
-    try:
-        if xcb.xcb_connection_has_error(connection):
-            return False
-        values = []
-        reply = xcb.xcb_intern_atom_reply(
-            connection, xcb.xcb_intern_atom(connection, 0, len(name), name.encode()), None)
-        values.append(reply.contents.value)
-        libc.free(reply)
-        reply = xcb.xcb_get_selection_owner_reply(
-            connection, xcb.xcb_get_selection_owner(connection, values[0]), None)
-        values.append(reply.contents.value)
-        libc.free(reply)
-        return values[1] != 0
-    finally:
-        xcb.xcb_disconnect(connection)
 
 
 @pytest.fixture(params=["xfce4-clipman", "mate-settings-daemon"])
@@ -107,3 +67,56 @@ def test_copied_picture_outlives_the_program(manager, mimora):
     kept = picture(mimora.x11.clipboard_bytes("image/png"))
     assert kept.size == copied.size
     assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
+
+
+# A picture whose PNG is tens of megabytes and far past any single transfer.
+LARGE = 6000
+
+
+def large_picture(path):
+    """A LARGE × LARGE picture with gradients and a grid, saved as a quickly written PNG."""
+    ramp = Image.linear_gradient("L").resize((LARGE, LARGE))
+    rings = Image.radial_gradient("L").resize((LARGE, LARGE))
+    image = Image.merge("RGB", (ramp, rings, ramp.transpose(Image.Transpose.ROTATE_90)))
+    step = int(math.sqrt(LARGE)) * 4
+    for x in range(0, LARGE, step):
+        image.paste((255, 255, 255), (x, 0, x + 3, LARGE))
+    image.save(path, compress_level=1)
+
+
+def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder):
+    photo = folder / "large.png"
+    large_picture(photo)
+    app = Mimora(x11, binary, folder, args=[photo])
+    try:
+        app.wait_until(lambda: shows_large_picture(app), "the large picture shown")
+        app.screenshot("large-shown")
+        app.key("ctrl+shift+c")
+        app.wait_until(lambda: "image/png" in x11.clipboard_targets(), "image/png on the clipboard",
+                       timeout=60)
+        copied = picture(x11.clipboard_bytes("image/png"))
+        assert copied.size == (LARGE, LARGE)
+
+        # Never minutes: the window goes at once and the program is gone within 10 s.
+        started = time.monotonic()
+        assert app.close(timeout=10) == 0
+        print(f"{manager}: the program exited {time.monotonic() - started:.2f} s after Esc")
+        assert QT_GAVE_UP not in app.log(), app.log()
+    finally:
+        app.stop()
+
+    wait_until(lambda: "image/png" in x11.clipboard_targets(),
+               f"{manager} offers image/png after the program exited", timeout=30)
+    if manager == "mate-settings-daemon":
+        return  # it holds the picture, and cannot give it back (see the top of this file)
+    # The manager encodes its own PNG of 36 million pixels for this: more than xclip's usual wait.
+    kept = picture(subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
+                                  env=x11.env, capture_output=True, timeout=120,
+                                  check=True).stdout)
+    assert kept.size == copied.size
+    assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
+
+
+def shows_large_picture(app):
+    """Whether the canvas shows the large picture: its grid's first white line at the left."""
+    return app.grab().getpixel((6, 200)) == (255, 255, 255)

@@ -1,17 +1,21 @@
 """The finished picture dragged out of the canvas onto another program, as into a chat: it gets
 exactly the picture copy puts on the clipboard, as PNG data and as a PNG file. Dropped back onto
-the canvas, the same drag changes nothing. Start-up removes what old drags left."""
+the canvas, the same drag changes nothing. Start-up removes what old drags left, and nothing
+else: a drag folder that is not the user's own private folder is neither cleaned nor used."""
 
 import io
 import os
 import select
+import stat
 import subprocess
 import time
+from pathlib import Path
 from urllib.parse import unquote, urlparse
 
+import pytest
 from PIL import Image
 
-from harness import Mimora, Window, same_pixels
+from harness import Mimora, Window, same_pixels, selection_owned
 from pixels import dark
 
 GRIP = (150, 100)  # on template 0, well away from the caption
@@ -57,7 +61,7 @@ def drag_from_canvas(mimora, to_screen, waiting_for=None):
 
 
 def drag_files(mimora):
-    return sorted((mimora.home / ".cache/Mimora/drag").glob("*/*.png"))
+    return sorted((mimora.home / ".cache/Mimora/drag").glob("*.png"))
 
 
 def test_the_result_dragged_out_is_the_copied_picture(mimora, drop_target, folder):
@@ -93,8 +97,10 @@ def test_dropped_back_onto_the_canvas_changes_nothing(mimora):
     text = dark(before, CAPTION_TEXT)[0]
     assert text > 300, "no caption text to start with"
     drag_from_canvas(mimora, mimora.screen_point(150, 150))
-    # The drag really happened: it wrote its file.
-    mimora.wait_until(lambda: len(drag_files(mimora)) == 1, "the drag's file")
+    # The drag really happened: a drag owns the selection its data is fetched through. (Its
+    # file is written only for a receiver that asks for it, and the canvas does not.)
+    mimora.wait_until(lambda: selection_owned(mimora.x11.display, "XdndSelection"), "a drag")
+    assert drag_files(mimora) == []
     after = mimora.settled_screenshot("after-drop-back")
     assert same_pixels(after.crop((0, 0, 392, 403)), before.crop((0, 0, 392, 403)))
 
@@ -107,17 +113,64 @@ def test_dropped_back_onto_the_canvas_changes_nothing(mimora):
     assert dark(emptied, CAPTION_TEXT)[0] < text // 3, "the caption's text stayed on the picture"
 
 
+def make_old(path):
+    two_hours_ago = time.time() - 7200
+    os.utime(path, (two_hours_ago, two_hours_ago), follow_symlinks=False)
+
+
 def test_start_up_removes_old_drag_files_only(x11, binary, folder):
     drag = folder / "home/.cache/Mimora/drag"
-    old, fresh = drag / "aaaaaa", drag / "bbbbbb"
-    for entry in (old, fresh):
-        entry.mkdir(parents=True)
-        (entry / "picture.png").write_bytes(b"png")
-    two_hours_ago = time.time() - 7200
-    os.utime(old, (two_hours_ago, two_hours_ago))
+    drag.mkdir(parents=True, mode=0o700)
+    old, fresh, stray = drag / "2026年5月1日9时30分5秒.png", drag / "2026年5月1日.png", drag / "a.png"
+    for entry in (old, fresh, stray):
+        entry.write_bytes(b"png")
+    make_old(old)
+    make_old(stray)
     app = Mimora(x11, binary, folder)
     try:
         app.wait_for_canvas((234, 234))
-        assert not old.exists() and (fresh / "picture.png").exists()
+        assert not old.exists() and fresh.exists() and stray.exists()
     finally:
         app.stop()
+
+
+@pytest.mark.parametrize("planted", ["link", "open"])
+def test_a_drag_folder_not_ours_is_left_alone(x11, binary, folder, drop_target, planted):
+    """Someone who can write to the cache folder links the drag folder to the user's pictures
+    (or the folder is open to others): the pictures survive start-up and a drag keeps their
+    folder's mode; the drag goes to a fresh private folder instead."""
+    pictures = folder / "Pictures"
+    (pictures / "album").mkdir(parents=True)
+    pictures.chmod(0o755)
+    # Named and aged as an old drag's file: the first thing cleaning would take.
+    precious = pictures / "2026年5月1日9时30分5秒.png"
+    precious.write_bytes(b"holiday")
+    (pictures / "album/photo.png").write_bytes(b"photo")
+    make_old(precious)
+    drag = folder / "home/.cache/Mimora/drag"
+    drag.parent.mkdir(parents=True)
+    if planted == "link":
+        drag.symlink_to(pictures)
+    else:
+        pictures.rename(drag)
+        pictures, precious = drag, drag / precious.name
+
+    app = Mimora(x11, binary, folder)
+    try:
+        target = DropTarget(x11, drop_target, folder / "received")
+        app.helpers.append(target)
+        app.wait_for_canvas((234, 234))
+        drag_from_canvas(app, target.screen_point(120, 120),
+                         lambda: target.wait_for_line("entered"))
+        target.wait_for_line("dropped")
+        [url] = (folder / "received/urls.txt").read_text().split("\n")
+        path = Path(unquote(urlparse(url).path))
+        assert path.parent.parent == folder / "runtime", f"the drag went to {path}"
+        assert stat.S_IMODE(path.parent.stat().st_mode) == 0o700
+        assert path.read_bytes() == (folder / "received/data-image_png").read_bytes()
+    finally:
+        app.stop()
+    assert precious.read_bytes() == b"holiday"
+    assert (pictures / "album/photo.png").read_bytes() == b"photo"
+    assert sorted(p.name for p in pictures.iterdir()) == ["2026年5月1日9时30分5秒.png", "album"]
+    assert stat.S_IMODE(pictures.stat().st_mode) == 0o755
