@@ -45,7 +45,7 @@ void SaveRatio(benchmark::State &state, const QString &folder)
 {
     Scene scene(0);
     QDir().mkpath(folder);
-    mimora::WidgetStripSource pixels(scene.canvas, scene.caption);
+    mimora::WidgetStripSource pixels(scene.canvas, {scene.caption});
     const QImage image = pixels.renderStrip(0, 384);
     const QByteArray barePath = QFile::encodeName(folder + QStringLiteral("/bare.jpg"));
     const QDateTime when = QDateTime::currentDateTime();
@@ -53,7 +53,7 @@ void SaveRatio(benchmark::State &state, const QString &folder)
     for (auto _ : state) {
         QString written;
         timer.ours([&] {
-            mimora::WidgetStripSource source(scene.canvas, scene.caption);
+            mimora::WidgetStripSource source(scene.canvas, {scene.caption});
             written = mimora::SaveToFolder(source, folder, when).filePath;
         });
         timer.baseline([&] { BareJpegEncode(image, barePath.constData()); });
@@ -80,7 +80,7 @@ BENCHMARK(BM_SaveToDisk)->MinTime(2.0);
 int SaveHuge(const QString &folder)
 {
     Scene scene(mimora::kMaxExtent);
-    mimora::WidgetStripSource source(scene.canvas, scene.caption);
+    mimora::WidgetStripSource source(scene.canvas, {scene.caption});
     QElapsedTimer clock;
     clock.start();
     const mimora::SaveResult result =

@@ -169,7 +169,7 @@ void CaptionEffectsTest::exportShowsWhatTheScreenShows()
 
     const QRect shown(canvas->mapTo(m_window.get(), QPoint()), canvas->size());
     const QImage screen = m_window->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-    const QByteArray bmp = CaptureCanvas(canvas, caption, canvas->width(), canvas->height());
+    const QByteArray bmp = CaptureCanvas(canvas, {caption}, canvas->width(), canvas->height());
     const QImage exported = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(exported.size(), canvas->size());
     QCOMPARE(exported, screen);
@@ -177,7 +177,7 @@ void CaptionEffectsTest::exportShowsWhatTheScreenShows()
     // And the effects are really in it: the same capture without them differs.
     caption->setEffects({});
     const QImage plain =
-        QImage::fromData(CaptureCanvas(canvas, caption, canvas->width(), canvas->height()), "BMP")
+        QImage::fromData(CaptureCanvas(canvas, {caption}, canvas->width(), canvas->height()), "BMP")
             .convertToFormat(QImage::Format_RGB32);
     QVERIFY(plain != exported);
 }
