@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "canvas/CanvasView.h"
-#include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 #include "export/CaptureCanvas.h"
 #include "export/CaptureFormat.h"
 #include "export/CopyImageToClipboard.h"
@@ -26,7 +26,7 @@ namespace mimora {
 void CopyPicture(const Controls &c)
 {
     const QByteArray capture =
-        CaptureCanvas(c.canvas, {c.caption}, c.canvas->width(), c.canvas->height());
+        CaptureCanvas(c.canvas, c.captionViews->widgets(), c.canvas->width(), c.canvas->height());
     const bool copied = CopyImageToClipboard(capture);
     c.copyButton->setText(copied ? QStringLiteral("复制成功!!") : QStringLiteral("复制失败!!"));
 }
@@ -36,7 +36,7 @@ void SavePicture(const Controls &c, QString &lastSavedFile)
     const QString folder = DesktopFolderPath();
     const QDateTime when = QDateTime::currentDateTime();
     // Streamed from the widgets strip by strip: a huge canvas never exists whole in memory.
-    WidgetStripSource picture(c.canvas, {c.caption});
+    WidgetStripSource picture(c.canvas, c.captionViews->widgets());
     const SaveResult saved = SaveToFolder(picture, folder, when);
     if (!saved.ok)
         std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(saved.error));
@@ -56,8 +56,8 @@ constexpr int kDragPreviewSide = 128;
 
 void DragPictureOut(const Controls &c)
 {
-    const QImage picture =
-        DecodeCapture(CaptureCanvas(c.canvas, {c.caption}, c.canvas->width(), c.canvas->height()));
+    const QImage picture = DecodeCapture(
+        CaptureCanvas(c.canvas, c.captionViews->widgets(), c.canvas->width(), c.canvas->height()));
     const QByteArray png = EncodePng(picture);
     if (png.isEmpty())
         return;

@@ -11,6 +11,8 @@
 #include "canvas/FileDropTarget.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "caption/LogFont.h"
@@ -180,6 +182,9 @@ Controls BuildControls(QWidget *window)
     c.canvasGroup = Find<QGroupBox>(byName, "分组框3");
     c.field = field;
     field->setCanvas(c.canvas);
+    // The laid-out caption is the list's first entry and its first view.
+    c.captions = new CaptionList(c.caption->value(), window);
+    c.captionViews = new CaptionStack(*c.captions, c.caption);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);

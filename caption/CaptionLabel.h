@@ -2,18 +2,21 @@
 
 #include "canvas/ClampedWidget.h"
 #include "caption/CaptionEffects.h"
+#include "caption/CaptionValue.h"
 #include "caption/LogFont.h"
 
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 
 namespace mimora {
 
 /**
  * The caption: a box that paints only its text, so whatever lies beneath shows
  * through. The text is broken into lines at the box width (line breaks start new
- * lines), each line centred, the first at the top, cut at the box edges.
+ * lines), each line centred, the first at the top, cut at the box edges. It is the view of
+ * one entry of the caption list: showValue() makes it what a value says.
  */
 class CaptionLabel : public ClampedWidget
 {
@@ -34,6 +37,17 @@ public:
     const CaptionEffects &effects() const { return m_effects; }
     void setEffects(const CaptionEffects &effects);
 
+    /** Shown in capitals; text() keeps its case. */
+    void setAllCaps(bool on);
+    /** The font shrinks until the whole text fits the box, never growing past its size. */
+    void setAutoSize(bool on);
+
+    /** What the caption is now, as a list entry holds it. */
+    CaptionValue value() const;
+    /** Makes the caption what value says: place, size, text and looks, changing only what differs.
+     */
+    void showValue(const CaptionValue &value);
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
@@ -46,12 +60,18 @@ protected:
 private:
     void paintWithEffects(QPainter &painter);
     void dropRendered();
+    QString shownText() const;
+    const QFont &paintFont();
 
     QString m_text;
     LogFont m_logFont;
     QFont m_screenFont;
     std::uint32_t m_colour = 0;
     CaptionEffects m_effects;
+    bool m_allCaps = false;
+    bool m_autoSize = false;
+    // The font fitted to the box, while auto size is on; empty until first needed.
+    std::optional<QFont> m_fittedFont;
     // The caption with its effects, kept until something it shows changes: a move only
     // moves these pixels.
     QImage m_rendered;

@@ -27,6 +27,9 @@ public:
     /** Every glyph's outline, underline and strike-out included, in box coordinates. */
     QPainterPath outlines() const;
 
+    /** The widest line's natural width and the bottom of the last line. */
+    QSizeF extent() const;
+
 private:
     QPointF lineOrigin(int line) const;
 

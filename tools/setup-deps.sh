@@ -11,7 +11,7 @@ build_and_run=(
     qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
     libpng-dev libjpeg62-turbo-dev
-    fonts-noto-cjk librsvg2-bin
+    fonts-noto-cjk fonts-bebas-neue librsvg2-bin
 )
 
 # Tests, benchmarks, sanitizers, template generation and the package check.
