@@ -7,6 +7,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/TrackBar.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionList.h"
 #include "caption/CaptionPlacement.h"
@@ -59,6 +60,7 @@ private slots:
     void cleanup() { m_window.reset(); }
 
     void addedLikeTheSelectedInTheMiddleOfThePicture();
+    void addedInTheMiddleOfWhatIsInView();
     void pointingTheControlsChangesNoCaption();
     void controlsChangeOnlyTheSelected();
     void deleting();
@@ -99,6 +101,20 @@ void CaptionsTest::addedLikeTheSelectedInTheMiddleOfThePicture()
     QTest::keyClicks(c().captionEdit, QStringLiteral("abc"));
     QCOMPARE(list().at(1).text, QStringLiteral("abc"));
     QCOMPARE(list().at(0).text, first.text);
+}
+
+void CaptionsTest::addedInTheMiddleOfWhatIsInView()
+{
+    // A picture larger than the field, scrolled: the caption lands in the middle of the field.
+    c().canvas->resize(1200, 900);
+    c().field->scrollTo(QPoint(400, 300));
+    QVERIFY(!c().field->scrollOffset().isNull());
+    AddCaption(c());
+    CaptionLabel *view = c().captionViews->view(1);
+    const QPoint centre = view->mapTo(c().field, view->rect().center());
+    const QPoint middle = c().field->rect().center();
+    QVERIFY2((centre - middle).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
 }
 
 void CaptionsTest::pointingTheControlsChangesNoCaption()
