@@ -1,6 +1,7 @@
 #include "app/CanvasMenu.h"
 
 #include "app/CanvasHandlers.h"
+#include "app/CaptionListHandlers.h"
 #include "app/Controls.h"
 #include "app/ExportHandlers.h"
 #include "app/PictureInput.h"
@@ -35,6 +36,16 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports)
             QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
+// The captions' own section, after the entries above.
+void AddCaptionEntries(QMenu *menu, const Controls &c)
+{
+    menu->addSeparator();
+    ShowKey(menu->addAction(QStringLiteral("添加文字"), menu, [c] { AddCaption(c); }),
+            QKeySequence(Qt::CTRL | Qt::Key_T));
+    ShowKey(menu->addAction(QStringLiteral("经典上下文字"), menu, [c] { ApplyClassicLayout(c); }),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+}
+
 } // namespace
 
 QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
@@ -58,6 +69,7 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
                                       [saved] { ShowInFileManager(saved); });
     folder->setEnabled(!saved.isEmpty());
     AddExportEntries(menu, c, exports);
+    AddCaptionEntries(menu, c);
     return menu;
 }
 

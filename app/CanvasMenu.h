@@ -12,8 +12,9 @@ class ExportQueue;
 
 /**
  * The canvas's context menu: "打开图片...", "粘贴图片", "适合窗口" and "打开所在文件夹", then
- * "复制图片" and "保存到桌面". Paste is offered only when the clipboard holds something to try,
- * fit only with a decoded picture, and the folder only after a save. The caller owns the menu.
+ * "复制图片" and "保存到桌面", then "添加文字" and "经典上下文字". Paste is offered only when the
+ * clipboard holds something to try, fit only with a decoded picture, and the folder only after a
+ * save. The caller owns the menu.
  */
 QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
                        QWidget *parent);

@@ -2,6 +2,8 @@
 
 #include "app/EditBoxes.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/Colorref.h"
 
 #include <QColorDialog>
@@ -14,70 +16,96 @@ namespace mimora {
 
 namespace {
 
-// A checkable entry that switches one of the caption's effects.
-void AddEffectToggle(QMenu *menu, CaptionLabel *caption, const QString &text,
-                     bool CaptionEffects::*effect)
+// A checkable entry that switches one of the caption's flags.
+template <typename Flag>
+void AddToggle(QMenu *menu, CaptionList &captions, int index, const QString &text, Flag flag)
 {
     QAction *action = menu->addAction(text);
     action->setCheckable(true);
-    action->setChecked(caption->effects().*effect);
-    QObject::connect(action, &QAction::toggled, caption, [caption, effect](bool on) {
-        CaptionEffects changed = caption->effects();
-        changed.*effect = on;
-        caption->setEffects(changed);
+    CaptionValue caption = captions.at(index);
+    action->setChecked(flag(caption));
+    QObject::connect(action, &QAction::toggled, &captions, [&captions, index, flag](bool on) {
+        CaptionValue changed = captions.at(index);
+        flag(changed) = on;
+        captions.set(index, changed);
     });
 }
 
-void ChooseOutlineColour(CaptionLabel *caption)
+void ChooseOutlineColour(CaptionList &captions, int index, QWidget *parent)
 {
-    const std::uint32_t current = OutlineColour(caption->effects(), caption->colour());
-    QColorDialog dialog(ColorrefToQColor(current), caption->window());
+    const CaptionValue &caption = captions.at(index);
+    QColorDialog dialog(ColorrefToQColor(OutlineColour(caption.effects, caption.colour)), parent);
     dialog.setWindowTitle(QStringLiteral("描边颜色"));
     dialog.setWindowModality(Qt::ApplicationModal);
-    // The caption may go while the dialog waits (the window closes).
-    const QPointer<CaptionLabel> alive(caption);
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    // The captions may go while the dialog waits (the window closes).
+    const QPointer<CaptionList> alive(&captions);
+    if (dialog.exec() != QDialog::Accepted || !alive || index >= captions.count())
         return;
-    CaptionEffects effects = caption->effects();
-    effects.outline = true;
-    effects.outlineColour = QColorToColorref(dialog.selectedColor());
-    caption->setEffects(effects);
+    CaptionValue changed = captions.at(index);
+    changed.effects.outline = true;
+    changed.effects.outlineColour = QColorToColorref(dialog.selectedColor());
+    captions.set(index, changed);
 }
 
-void ShowCaptionMenu(CaptionLabel *caption, const QPoint &at)
+void ShowCaptionMenu(CaptionList &captions, CaptionLabel *view, const QPoint &at)
 {
-    QMenu menu(caption);
-    AddCaptionEffectActions(&menu, caption);
-    menu.exec(caption->mapToGlobal(at));
+    // Not the view: "删除文字" may take it away while the menu is still open.
+    QMenu menu(view->window());
+    AddCaptionEffectActions(&menu, captions);
+    menu.exec(view->mapToGlobal(at));
 }
 
-void ShowEditBoxMenu(TextEditBox *box, CaptionLabel *caption, const QPoint &at)
+void ShowEditBoxMenu(TextEditBox *box, CaptionList &captions, const QPoint &at)
 {
     const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
     menu->addSeparator();
-    AddCaptionEffectActions(menu.get(), caption);
+    AddCaptionEffectActions(menu.get(), captions);
     menu->exec(box->viewport()->mapToGlobal(at));
+}
+
+void OfferViewMenu(CaptionList &captions, CaptionStack &views, CaptionLabel *view)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view,
+                     [&captions, &views, view](const QPoint &at) {
+                         captions.select(views.indexOf(view));
+                         ShowCaptionMenu(captions, view, at);
+                     });
 }
 
 } // namespace
 
-void AddCaptionEffectActions(QMenu *menu, CaptionLabel *caption)
+void AddCaptionEffectActions(QMenu *menu, CaptionList &captions)
 {
-    AddEffectToggle(menu, caption, QStringLiteral("文字描边"), &CaptionEffects::outline);
-    AddEffectToggle(menu, caption, QStringLiteral("文字阴影"), &CaptionEffects::shadow);
-    QObject::connect(menu->addAction(QStringLiteral("描边颜色...")), &QAction::triggered, caption,
-                     [caption] { ChooseOutlineColour(caption); });
+    const int index = captions.selected();
+    AddToggle(menu, captions, index, QStringLiteral("文字描边"),
+              [](CaptionValue &c) -> bool & { return c.effects.outline; });
+    AddToggle(menu, captions, index, QStringLiteral("文字阴影"),
+              [](CaptionValue &c) -> bool & { return c.effects.shadow; });
+    QWidget *parent = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+    QObject::connect(menu->addAction(QStringLiteral("描边颜色...")), &QAction::triggered, &captions,
+                     [&captions, index, parent] { ChooseOutlineColour(captions, index, parent); });
+    AddToggle(menu, captions, index, QStringLiteral("全部大写"),
+              [](CaptionValue &c) -> bool & { return c.allCaps; });
+    QAction *remove = menu->addAction(QStringLiteral("删除文字"));
+    remove->setEnabled(captions.count() > 1);
+    QObject::connect(remove, &QAction::triggered, &captions,
+                     [&captions, index] { captions.remove(index); });
+    AddToggle(menu, captions, index, QStringLiteral("自动字号"),
+              [](CaptionValue &c) -> bool & { return c.autoSize; });
 }
 
-void OfferCaptionEffects(CaptionLabel *caption, TextEditBox *box)
+void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, TextEditBox *box)
 {
-    caption->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(caption, &QWidget::customContextMenuRequested, caption,
-                     [caption](const QPoint &at) { ShowCaptionMenu(caption, at); });
+    for (QWidget *view : views.widgets())
+        OfferViewMenu(captions, views, static_cast<CaptionLabel *>(view));
+    QObject::connect(
+        &views, &CaptionStack::viewAdded, &views,
+        [&captions, &views](CaptionLabel *view) { OfferViewMenu(captions, views, view); });
     // The box's viewport reports the position; the standard entries stay the box's own.
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(box, &QWidget::customContextMenuRequested, box,
-                     [box, caption](const QPoint &at) { ShowEditBoxMenu(box, caption, at); });
+                     [box, &captions](const QPoint &at) { ShowEditBoxMenu(box, captions, at); });
 }
 
 } // namespace mimora

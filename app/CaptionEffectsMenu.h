@@ -1,25 +1,27 @@
 #pragma once
 
 class QMenu;
-class QPoint;
 
 namespace mimora {
 
-class CaptionLabel;
+class CaptionList;
+class CaptionStack;
 class TextEditBox;
 
 /**
- * Appends the caption's effect entries to menu, in this order: "文字描边" and "文字阴影",
- * checked while on, and "描边颜色...", the colour dialog opened at the outline colour in force.
- * A colour picked there stays the outline's colour and turns the outline on.
+ * Appends the selected caption's entries to menu, in this order: "文字描边" and "文字阴影",
+ * checked while on; "描边颜色...", the colour dialog opened at the outline colour in force
+ * (a colour picked there stays the outline's colour and turns the outline on); "全部大写",
+ * checked while on; "删除文字", greyed while it is the only caption; "自动字号", checked
+ * while on.
  */
-void AddCaptionEffectActions(QMenu *menu, CaptionLabel *caption);
+void AddCaptionEffectActions(QMenu *menu, CaptionList &captions);
 
 /**
- * Offers the effect entries in two places: a right click on the caption itself (which the
- * canvas beneath then does not see) and the text box's own menu, below its standard
- * entries and a separator.
+ * Offers the entries in two places: a right click on a caption, which selects it first (the
+ * canvas beneath then does not see the click), and the text box's own menu, below its
+ * standard entries and a separator. Views added later get the caption's menu too.
  */
-void OfferCaptionEffects(CaptionLabel *caption, TextEditBox *box);
+void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, TextEditBox *box);
 
 } // namespace mimora

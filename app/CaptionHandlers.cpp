@@ -4,7 +4,10 @@
 #include "app/EditBoxes.h"
 #include "app/EventRules.h"
 #include "app/TrackBar.h"
+#include "canvas/Geometry.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "caption/FontSpec.h"
@@ -23,34 +26,49 @@ int ScreenDpiY(const CaptionLabel *caption)
     return caption->logicalDpiY();
 }
 
-void SetFontField(CaptionLabel *caption, FontField field, std::int32_t value)
+// The controls change the selected caption only.
+template <typename Change> void EditCaption(const Controls &c, Change change)
 {
-    caption->setLogFont(LogFontWithField(caption->logFont(), field, value, ScreenDpiY(caption)));
+    c.captions->editSelected(change);
+}
+
+int SelectedDpiY(const Controls &c)
+{
+    return ScreenDpiY(c.captionViews->selectedView());
+}
+
+void SetFontField(const Controls &c, FontField field, std::int32_t value)
+{
+    const int dpi = SelectedDpiY(c);
+    EditCaption(c, [&](CaptionValue &caption) {
+        caption.font = LogFontWithField(caption.font, field, value, dpi);
+    });
 }
 
 } // namespace
 
-void ApplyFontSpec(CaptionLabel *caption, const FontSpec &spec)
+void ApplyFontSpec(const Controls &c, const FontSpec &spec)
 {
-    caption->setLogFont(LogFontFromSpec(spec, ScreenDpiY(caption)));
+    const LogFont font = LogFontFromSpec(spec, SelectedDpiY(c));
+    EditCaption(c, [&](CaptionValue &caption) { caption.font = font; });
 }
 
 void SetCaptionText(const Controls &c)
 {
-    c.caption->setText(c.captionEdit->content());
+    EditCaption(c, [&](CaptionValue &caption) { caption.text = c.captionEdit->content(); });
 }
 
 void ApplyCaptionWidth(const Controls &c, EventRules &rules)
 {
     const int p = c.widthSlider->position();
-    c.caption->setWidth(p);
+    EditCaption(c, [p](CaptionValue &caption) { caption.box.setWidth(ClampExtent(p)); });
     rules.writeContent(c.widthEdit, QString::number(p));
 }
 
 void ApplyCaptionHeight(const Controls &c, EventRules &rules)
 {
     const int p = c.heightSlider->position();
-    c.caption->setHeight(p);
+    EditCaption(c, [p](CaptionValue &caption) { caption.box.setHeight(ClampExtent(p)); });
     rules.writeContent(c.heightEdit, QString::number(p));
 }
 
@@ -66,27 +84,28 @@ void SyncHeightSlider(const Controls &c, EventRules &rules)
 
 void SetCaptionFontSize(const Controls &c)
 {
-    SetFontField(c.caption, FontField::Size, 100 - c.fontSizeSlider->position());
+    SetFontField(c, FontField::Size, 100 - c.fontSizeSlider->position());
 }
 
 void SetCaptionBold(const Controls &c)
 {
     if (c.boldBox->isChecked())
-        SetFontField(c.caption, FontField::Bold, 1);
+        SetFontField(c, FontField::Bold, 1);
     if (!c.boldBox->isChecked())
-        SetFontField(c.caption, FontField::Bold, 0);
+        SetFontField(c, FontField::Bold, 0);
 }
 
 void SetCaptionColour(const Controls &c)
 {
-    c.caption->setColour(c.colourPicker->colour());
+    const std::uint32_t colour = c.colourPicker->colour();
+    EditCaption(c, [colour](CaptionValue &caption) { caption.colour = colour; });
 }
 
 void ChooseCaptionFont(const Controls &c, FontSpec &chosenFont)
 {
     FontChooser *chooser = c.fontChooser;
     // A cancelled chooser leaves the caption's font as it was.
-    if (!chooser->open(c.window, ScreenDpiY(c.caption)))
+    if (!chooser->open(c.window, SelectedDpiY(c)))
         return;
     chosenFont.size = chooser->size();
     chosenFont.bold = chooser->bold();
@@ -95,7 +114,7 @@ void ChooseCaptionFont(const Controls &c, FontSpec &chosenFont)
     chosenFont.strikeout = chooser->strikeout();
     chosenFont.faceName =
         chooser->faceName().isEmpty() ? std::nullopt : std::optional<QString>(chooser->faceName());
-    ApplyFontSpec(c.caption, chosenFont);
+    ApplyFontSpec(c, chosenFont);
 }
 
 } // namespace mimora

@@ -1,10 +1,12 @@
 #pragma once
 
+// The caption controls' handlers. Each changes the selected caption only, through the caption
+// list, whose views follow.
+
 namespace mimora {
 
 struct Controls;
 struct FontSpec;
-class CaptionLabel;
 class EventRules;
 
 /** Copies 编辑框1's whole content, line breaks included, into the caption. */
@@ -26,7 +28,7 @@ void SetCaptionColour(const Controls &c);
 /** Opens the font chooser; an accepted choice becomes chosenFont and the caption's whole font. */
 void ChooseCaptionFont(const Controls &c, FontSpec &chosenFont);
 
-/** Writes a whole FontSpec as the caption's font. */
-void ApplyFontSpec(CaptionLabel *caption, const FontSpec &spec);
+/** Writes a whole FontSpec as the selected caption's font. */
+void ApplyFontSpec(const Controls &c, const FontSpec &spec);
 
 } // namespace mimora

@@ -10,6 +10,8 @@ namespace mimora {
 
 class CanvasView;
 class CaptionLabel;
+class CaptionList;
+class CaptionStack;
 class ColourPicker;
 class FieldView;
 class FileDropTarget;
@@ -31,12 +33,12 @@ struct Controls
     QLabel *heightReadout = nullptr;      // 标签4
     QPushButton *zoomInButton = nullptr;  // 按钮4
     QPushButton *zoomOutButton = nullptr; // 按钮5
-    CaptionLabel *caption = nullptr;      // 透明标签1
-    LineEditBox *heightEdit = nullptr;    // 编辑框3
-    LineEditBox *widthEdit = nullptr;     // 编辑框2
-    QPushButton *saveButton = nullptr;    // 按钮3
-    TrackBar *heightSlider = nullptr;     // 滑块条2
-    TrackBar *widthSlider = nullptr;      // 滑块条1
+    CaptionLabel *caption = nullptr;   // 透明标签1 as built: the first caption, until deleted
+    LineEditBox *heightEdit = nullptr; // 编辑框3
+    LineEditBox *widthEdit = nullptr;  // 编辑框2
+    QPushButton *saveButton = nullptr; // 按钮3
+    TrackBar *heightSlider = nullptr;  // 滑块条2
+    TrackBar *widthSlider = nullptr;   // 滑块条1
     ColourPicker *colourPicker = nullptr; // 颜色选择器1
     FileDropTarget *dropTarget = nullptr; // 拖放对象1
     QLabel *heightLabel = nullptr;        // 标签3
@@ -53,6 +55,8 @@ struct Controls
     FieldView *field = nullptr;           // the view of the canvas and caption inside 分组框3
     // Not laid out: reads and decodes the pictures that come in, off the UI thread.
     PictureLoader *pictureLoader = nullptr;
+    CaptionList *captions = nullptr;      // every caption, 透明标签1 first; one is selected
+    CaptionStack *captionViews = nullptr; // their views in the field, back to front
 };
 
 } // namespace mimora

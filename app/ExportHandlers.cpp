@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "canvas/CanvasView.h"
-#include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 #include "export/CaptureCanvas.h"
 #include "export/DesktopFolderPath.h"
 #include "export/DragOutPicture.h"
@@ -22,13 +22,13 @@ namespace mimora {
 void CopyPicture(const Controls &c, ExportQueue &exports)
 {
     c.copyButton->setText(QStringLiteral("复制中…"));
-    exports.copy(TakeSnapshot(*c.canvas, c.caption));
+    exports.copy(TakeSnapshot(*c.canvas, c.captionViews->widgets()));
 }
 
 void SavePicture(const Controls &c, ExportQueue &exports)
 {
     c.saveButton->setText(QStringLiteral("保存中…"));
-    exports.save(TakeSnapshot(*c.canvas, c.caption), DesktopFolderPath(),
+    exports.save(TakeSnapshot(*c.canvas, c.captionViews->widgets()), DesktopFolderPath(),
                  QDateTime::currentDateTime());
 }
 
@@ -66,7 +66,8 @@ constexpr int kDragPreviewSide = 128;
 
 void DragPictureOut(const Controls &c, DragOutPicture &out)
 {
-    if (!out.prepare(CaptureCanvas(c.canvas, c.caption, c.canvas->width(), c.canvas->height()),
+    if (!out.prepare(CaptureCanvas(c.canvas, c.captionViews->widgets(), c.canvas->width(),
+                                   c.canvas->height()),
                      QDateTime::currentDateTime()))
         return;
     auto *drag = new QDrag(c.canvas);

@@ -1,12 +1,17 @@
 #include "app/KeyboardShortcuts.h"
 
 #include "app/CanvasHandlers.h"
+#include "app/CaptionListHandlers.h"
 #include "app/Controls.h"
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
 #include "app/PictureInput.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QShortcut>
+#include <QTextEdit>
 
 namespace mimora {
 
@@ -17,6 +22,27 @@ QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
     // Window-wide, so they work whichever control has the focus; an edit box
     // claims its own keys (Ctrl+C, Ctrl+V, ...) before a shortcut sees them.
     return new QShortcut(keys, window, nullptr, nullptr, Qt::WindowShortcut);
+}
+
+bool EditBoxHasFocus()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+           qobject_cast<const QAbstractSpinBox *>(focus);
+}
+
+void WireCaptionShortcuts(const Controls &c, EventRules &rules)
+{
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_T)), &QShortcut::activated,
+               [c] { AddCaption(c); });
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)),
+               &QShortcut::activated, [c] { ApplyClassicLayout(c); });
+    // In an edit box Ctrl+Delete deletes a word, and never a caption.
+    rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+               &QShortcut::activated, [c] {
+                   if (!EditBoxHasFocus())
+                       DeleteSelectedCaption(c);
+               });
 }
 
 } // namespace
@@ -34,6 +60,7 @@ void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &ex
     // Fit is the way back from any zoom, a 0 × 0 canvas included.
     rules.bind(AddShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_0)), &QShortcut::activated,
                [c] { FitCanvas(c); });
+    WireCaptionShortcuts(c, rules);
 }
 
 } // namespace mimora

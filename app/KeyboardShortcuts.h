@@ -8,7 +8,9 @@ class ExportQueue;
 
 /**
  * The window's own keyboard shortcuts: Ctrl+S saves and Ctrl+Shift+C copies, each
- * exactly as its button does; Ctrl+V pastes a picture and Ctrl+O opens one. Inside an
+ * exactly as its button does; Ctrl+V pastes a picture and Ctrl+O opens one; Ctrl+T adds a
+ * caption, Ctrl+Shift+T lays out the classic top and bottom captions and Ctrl+Delete
+ * deletes the selected caption when the focus is not in an edit box. Inside an
  * edit box Ctrl+C, Ctrl+V and the other edit keys stay the box's own; like every user
  * action the shortcuts obey the event rules.
  */

@@ -18,7 +18,7 @@ namespace mimora {
 
 MainWindow::MainWindow(ProgramGlobals &globals, QWidget *parent)
     : QWidget(parent), m_globals(globals), m_controls(BuildControls(this)),
-      m_dragger(globals.dragState, m_controls.caption, this)
+      m_dragger(globals.dragState, *m_controls.captions, this)
 {
     setUpWindow();
     wireHandlers();

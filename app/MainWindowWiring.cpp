@@ -7,6 +7,7 @@
 #include "app/KeyboardShortcuts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/SelectedCaptionControls.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DragOutGesture.h"
 #include "canvas/FieldView.h"
@@ -14,6 +15,8 @@
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 
 #include <QCheckBox>
@@ -32,11 +35,19 @@ void MainWindow::wireHandlers()
         m_dragger.track(at.x(), at.y());
     });
     r.bindPoint(this, &MainWindow::leftReleased, [this](int, int) { m_dragger.end(); });
-    r.bindPoint(c.caption, &CaptionLabel::leftPressed,
-                [this](int x, int y) { m_dragger.begin(x, y); });
+    // A press on a caption selects it and starts its drag.
+    const auto wireCaptionView = [this, c, &r](CaptionLabel *view) {
+        r.bindPoint(view, &CaptionLabel::leftPressed, [this, c, view](int x, int y) {
+            c.captions->select(c.captionViews->indexOf(view));
+            m_dragger.begin(x, y);
+        });
+    };
+    wireCaptionView(c.caption);
+    QObject::connect(c.captionViews, &CaptionStack::viewAdded, this, wireCaptionView);
+    FollowCaptionSelection(c, r);
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
-    OfferCaptionEffects(c.caption, c.captionEdit);
+    OfferCaptionEffects(*c.captions, *c.captionViews, c.captionEdit);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });

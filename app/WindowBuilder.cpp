@@ -12,6 +12,8 @@
 #include "canvas/PictureLoader.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "caption/LogFont.h"
@@ -181,9 +183,12 @@ Controls BuildControls(QWidget *window)
     c.canvasGroup = Find<QGroupBox>(byName, "分组框3");
     c.field = field;
     field->setCanvas(c.canvas);
+    // The laid-out caption is the list's first entry and its first view.
+    c.captions = new CaptionList(c.caption->value(), window);
+    c.captionViews = new CaptionStack(*c.captions, c.caption);
 
-    // What lies outside the canvas is not exported; the caption shows so.
-    c.caption->setPicture(c.canvas);
+    // What lies outside the canvas is not exported; the captions show so.
+    c.captionViews->setPicture(c.canvas);
     c.pictureLoader = new PictureLoader(window);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);

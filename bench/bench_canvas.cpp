@@ -17,6 +17,7 @@
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionList.h"
 #include "caption/Gbk.h"
 #include "caption/LogFont.h"
 
@@ -120,20 +121,20 @@ struct DragScene
         mimora::ShowLoadedPicture(window->controls(),
                                   *mimora::LoadFirstPicture({QFile::encodeName(path)}, running));
         dragger = std::make_unique<mimora::CaptionDragger>(
-            globals.dragState, window->controls().caption, window.get());
+            globals.dragState, *window->controls().captions, window.get());
     }
 
     // A meme caption: two lines of large bold white text.
     void useMemeCaption(const mimora::CaptionEffects &effects)
     {
-        mimora::CaptionLabel *caption = window->controls().caption;
-        mimora::LogFont font = mimora::CaptionDesignedLogFont();
-        font.height = -40;
-        caption->setLogFont(font);
-        caption->setColour(0xFFFFFF);
-        caption->setText(QStringLiteral("当我看到代码 WHEN\n我的表情 THEN"));
-        caption->resize(320, 110);
-        caption->setEffects(effects);
+        window->controls().captions->editSelected([&](mimora::CaptionValue &caption) {
+            caption.font = mimora::CaptionDesignedLogFont();
+            caption.font.height = -40;
+            caption.colour = 0xFFFFFF;
+            caption.text = QStringLiteral("当我看到代码 WHEN\n我的表情 THEN");
+            caption.box.setSize(QSize(320, 110));
+            caption.effects = effects;
+        });
     }
 
     void show()

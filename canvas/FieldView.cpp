@@ -54,6 +54,12 @@ void FieldView::scrollTo(QPoint offset)
     m_indicators->setThumbs(ScrollIndicatorThumbs(m_scroll, canvasRect(), fieldInModel()));
 }
 
+QRect FieldView::visiblePicture() const
+{
+    const QRect shown = fieldInModel().translated(m_scroll) & canvasRect();
+    return shown.isEmpty() ? canvasRect() : shown;
+}
+
 QPoint FieldView::toModel(QPoint inWindow) const
 {
     return m_scene->mapFrom(window(), inWindow);

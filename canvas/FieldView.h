@@ -31,6 +31,9 @@ public:
     /** Scrolls so that the model point field-top-left + offset shows at the field's top-left. */
     void scrollTo(QPoint offset);
 
+    /** The part of the canvas in view, in the model's coordinates; the canvas if none is. */
+    QRect visiblePicture() const;
+
     /** A point of the main window as a point of the model. */
     QPoint toModel(QPoint inWindow) const;
 

@@ -1,13 +1,14 @@
 #include "caption/CaptionDragger.h"
 
-#include "caption/CaptionLabel.h"
+#include "canvas/Geometry.h"
+#include "caption/CaptionList.h"
 
 #include <QWidget>
 
 namespace mimora {
 
-CaptionDragger::CaptionDragger(DragState &state, CaptionLabel *caption, QWidget *window)
-    : m_state(state), m_caption(caption), m_window(window)
+CaptionDragger::CaptionDragger(DragState &state, CaptionList &captions, QWidget *window)
+    : m_state(state), m_captions(captions), m_window(window)
 {}
 
 void CaptionDragger::begin(int x, int y)
@@ -26,8 +27,9 @@ void CaptionDragger::track(int x, int y)
     if (!m_state.dragging)
         return;
     // 64-bit differences: the caption's clamp decides, not an overflow.
-    m_caption->setLeft(static_cast<long long>(x) - m_state.offsetX);
-    m_caption->setTop(static_cast<long long>(y) - m_state.offsetY);
+    const int left = ClampPlace(static_cast<long long>(x) - m_state.offsetX);
+    const int top = ClampPlace(static_cast<long long>(y) - m_state.offsetY);
+    m_captions.editSelected([&](CaptionValue &caption) { caption.box.moveTo(left, top); });
 }
 
 void CaptionDragger::end()

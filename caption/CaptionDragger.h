@@ -6,21 +6,21 @@ class QWidget;
 
 namespace mimora {
 
-class CaptionLabel;
+class CaptionList;
 
 /**
- * Drags the caption with the mouse: the grabbed point stays under the pointer.
+ * Drags the selected caption with the mouse: the grabbed point stays under the pointer.
  * The window holds the mouse grab for the whole drag, so moves and the release
  * reach it wherever the pointer goes.
  */
 class CaptionDragger
 {
 public:
-    CaptionDragger(DragState &state, CaptionLabel *caption, QWidget *window);
+    CaptionDragger(DragState &state, CaptionList &captions, QWidget *window);
 
     /** Left press at x, y inside the caption. */
     void begin(int x, int y);
-    /** Pointer at x, y in the window; moves left, then top. */
+    /** Pointer at x, y in the model's coordinates. */
     void track(int x, int y);
     /** Release, or the grab was lost: ends any drag. */
     void end();
@@ -29,7 +29,7 @@ public:
 
 private:
     DragState &m_state;
-    CaptionLabel *m_caption;
+    CaptionList &m_captions;
     QWidget *m_window;
 };
 

@@ -1,8 +1,10 @@
 #include "caption/CaptionLabel.h"
 
+#include "caption/CaptionFit.h"
 #include "caption/CaptionLayout.h"
 #include "caption/CaptionRenderer.h"
 
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,6 +51,45 @@ void CaptionLabel::setEffects(const CaptionEffects &effects)
     update();
 }
 
+void CaptionLabel::setAllCaps(bool on)
+{
+    if (m_allCaps == on)
+        return;
+    m_allCaps = on;
+    dropRendered();
+    update();
+}
+
+void CaptionLabel::setAutoSize(bool on)
+{
+    if (m_autoSize == on)
+        return;
+    m_autoSize = on;
+    dropRendered();
+    update();
+}
+
+CaptionValue CaptionLabel::value() const
+{
+    return {m_text, m_logFont, m_colour, m_effects, m_allCaps, m_autoSize, geometry()};
+}
+
+void CaptionLabel::showValue(const CaptionValue &value)
+{
+    if (geometry() != value.box)
+        setGeometry(value.box);
+    if (m_text != value.text)
+        setText(value.text);
+    if (!(m_logFont == value.font))
+        setLogFont(value.font);
+    if (m_colour != value.colour)
+        setColour(value.colour);
+    if (!(m_effects == value.effects))
+        setEffects(value.effects);
+    setAllCaps(value.allCaps);
+    setAutoSize(value.autoSize);
+}
+
 void CaptionLabel::setPicture(QWidget *picture)
 {
     if (m_picture)
@@ -90,6 +131,26 @@ void CaptionLabel::dropRendered()
 {
     m_layout.reset();
     m_rendered = QImage();
+    m_fittedFont.reset();
+}
+
+QString CaptionLabel::shownText() const
+{
+    return m_allCaps ? m_text.toUpper() : m_text;
+}
+
+const QFont &CaptionLabel::paintFont() const
+{
+    if (!m_autoSize)
+        return m_screenFont;
+    if (!m_fittedFont) {
+        QFont fitted = m_screenFont;
+        const int chosen = QFontInfo(m_screenFont).pixelSize();
+        fitted.setPixelSize(FittedPixelSize(shownText(), m_screenFont, chosen, size(),
+                                            const_cast<CaptionLabel *>(this)));
+        m_fittedFont = fitted;
+    }
+    return *m_fittedFont;
 }
 
 void CaptionLabel::resizeEvent(QResizeEvent *event)
@@ -124,7 +185,7 @@ void CaptionLabel::paintEvent(QPaintEvent *)
 CaptionPicture CaptionLabel::snapshot() const
 {
     // The laid-out text stays here: it was made for this widget, on this thread.
-    return {{m_text, m_screenFont, m_colour, m_effects}, size(), m_rendered, nullptr};
+    return {{shownText(), paintFont(), m_colour, m_effects}, size(), m_rendered, nullptr};
 }
 
 void CaptionLabel::paintText(QPainter &painter)
@@ -144,7 +205,7 @@ const QImage &CaptionLabel::rendered(QPainter &painter)
     const qreal scale = std::hypot(device.m11(), device.m12());
     if (m_rendered.isNull() || m_rendered.devicePixelRatio() != scale)
         m_rendered =
-            RenderCaption({m_text, m_screenFont, m_colour, m_effects}, size(), scale, this);
+            RenderCaption({shownText(), paintFont(), m_colour, m_effects}, size(), scale, this);
     return m_rendered;
 }
 

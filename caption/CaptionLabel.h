@@ -3,6 +3,7 @@
 #include "canvas/ClampedWidget.h"
 #include "caption/CaptionEffects.h"
 #include "caption/CaptionPicture.h"
+#include "caption/CaptionValue.h"
 #include "caption/LogFont.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace mimora {
 
@@ -22,7 +24,8 @@ inline constexpr qreal kOutsidePictureOpacity = 1.0 / 3;
  * The caption: a box that paints only its text, so whatever lies beneath shows
  * through. The text is broken into lines at the box width (line breaks start new
  * lines), each line centred, the first at the top, cut at the box edges. The part lying
- * outside the picture it is placed over is drawn dimmed: it will not be copied or saved.
+ * outside the picture it is placed over is drawn dimmed: it will not be copied or saved. It
+ * is the view of one entry of the caption list: showValue() makes it what a value says.
  */
 class CaptionLabel : public ClampedWidget
 {
@@ -53,6 +56,17 @@ public:
     /** What the caption shows now, as a value that paints the same later and on any thread. */
     CaptionPicture snapshot() const;
 
+    /** Shown in capitals; text() keeps its case. */
+    void setAllCaps(bool on);
+    /** The font shrinks until the whole text fits the box, never growing past its size. */
+    void setAutoSize(bool on);
+
+    /** What the caption is now, as a list entry holds it. */
+    CaptionValue value() const;
+    /** Makes the caption what value says: place, size, text and looks, changing only what differs.
+     */
+    void showValue(const CaptionValue &value);
+
 signals:
     /** The left button went down on the caption, at x, y inside it. */
     void leftPressed(int x, int y);
@@ -69,6 +83,8 @@ private:
     /** The caption with its effects as a transparent picture, at the painter's resolution. */
     const QImage &rendered(QPainter &painter);
     void dropRendered();
+    QString shownText() const;
+    const QFont &paintFont() const;
 
     QString m_text;
     LogFont m_logFont;
@@ -76,6 +92,10 @@ private:
     std::uint32_t m_colour = 0;
     CaptionEffects m_effects;
     QPointer<QWidget> m_picture;
+    bool m_allCaps = false;
+    bool m_autoSize = false;
+    // The font fitted to the box, while auto size is on; empty until first needed.
+    mutable std::optional<QFont> m_fittedFont;
     // The text laid out, and the caption with its effects, kept until something it shows
     // changes: a move only moves these pixels. The plain caption is a picture only where dimmed.
     std::shared_ptr<const CaptionLayout> m_layout;

@@ -80,6 +80,17 @@ bool CaptionLayout::hasColourGlyphs() const
     return false;
 }
 
+QSizeF CaptionLayout::extent() const
+{
+    QSizeF size;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        size.setWidth(std::max(size.width(), line.naturalTextWidth()));
+        size.setHeight(line.y() + line.ascent() + line.descent());
+    }
+    return size;
+}
+
 QPainterPath CaptionLayout::outlines() const
 {
     QPainterPath path;

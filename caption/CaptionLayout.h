@@ -35,6 +35,9 @@ public:
      */
     QPainterPath outlines() const;
 
+    /** The widest line's natural width and the bottom of the last line. */
+    QSizeF extent() const;
+
 private:
     QPointF lineOrigin(int line) const;
 

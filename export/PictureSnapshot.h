@@ -3,28 +3,35 @@
 #include "canvas/CanvasPicture.h"
 #include "caption/CaptionPicture.h"
 
+#include <QList>
 #include <QPoint>
 
-#include <optional>
+class QWidget;
 
 namespace mimora {
 
 class CanvasView;
 class CaptionLabel;
 
+/** One caption as the snapshot holds it: its look and its box's place over the canvas. */
+struct PlacedCaption
+{
+    CaptionPicture picture;
+    /** The caption box's top-left corner relative to the canvas's. */
+    QPoint at;
+};
+
 /**
  * The picture as the window shows it at one moment, held as values: the canvas and the
- * caption over it. Pixels and fonts are shared with the widgets, not copied; later edits of
- * the widgets do not reach it, and it may be painted on any thread.
+ * captions over it, back to front. Pixels and fonts are shared with the widgets, not copied; later
+ * edits of the widgets do not reach it, and it may be painted on any thread.
  */
 struct PictureSnapshot
 {
     CanvasPicture canvas;
-    /** None when the caption is hidden or belongs to another window. */
-    std::optional<CaptionPicture> caption;
-    /** The caption box's top-left corner relative to the canvas's. */
-    QPoint captionAt;
-    /** The logical resolution of the caption's screen, which its font is laid out at. */
+    /** Hidden captions and those of another window are left out. */
+    QList<PlacedCaption> captions;
+    /** The logical resolution of the captions' screen, which their fonts are laid out at. */
     int dpiX = 96;
     int dpiY = 96;
 
@@ -32,10 +39,12 @@ struct PictureSnapshot
 };
 
 /**
- * Takes the snapshot of canvas and caption (which may be null). The caption's place comes
- * from the two widgets' places in their window, whatever parents lie between them. Call it on
- * the GUI thread.
+ * Takes the snapshot of canvas and the captions over it, given back to front (widgets that
+ * are not captions are left out). Each caption's place comes from the widgets' places in their
+ * window, whatever parents lie between them. Call it on the GUI thread.
  */
-PictureSnapshot TakeSnapshot(const CanvasView &canvas, const CaptionLabel *caption);
+PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions);
+/** The same with one caption, which may be null. */
+PictureSnapshot TakeSnapshot(const CanvasView &canvas, CaptionLabel *caption);
 
 } // namespace mimora

@@ -33,15 +33,17 @@ QImage SnapshotStripSource::renderStrip(int top, int rows)
     painter.translate(0, -top);
     m_snapshot.canvas.paint(painter, band);
 
-    if (!m_snapshot.caption)
-        return strip;
-    const QPoint at = m_snapshot.captionAt;
-    const QRect shown = band & QRect(at, m_snapshot.caption->box);
-    if (shown.isEmpty())
-        return strip;
-    painter.setClipRect(shown);
-    painter.translate(at);
-    m_snapshot.caption->paint(painter);
+    for (PlacedCaption &caption : m_snapshot.captions) {
+        // Only the part over the canvas, as the screen's capture holds it.
+        const QRect shown = band & QRect(caption.at, caption.picture.box);
+        if (shown.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(shown);
+        painter.translate(caption.at);
+        caption.picture.paint(painter);
+        painter.restore();
+    }
     return strip;
 }
 

@@ -4,9 +4,12 @@
 
 namespace mimora {
 
-WidgetStripSource::WidgetStripSource(QWidget *canvas, QWidget *caption)
-    : m_canvas(canvas), m_caption(caption), m_size(canvas ? canvas->size() : QSize())
-{}
+WidgetStripSource::WidgetStripSource(QWidget *canvas, const QList<QWidget *> &captions)
+    : m_canvas(canvas), m_size(canvas ? canvas->size() : QSize())
+{
+    for (QWidget *caption : captions)
+        m_captions.append(caption);
+}
 
 QImage WidgetStripSource::renderStrip(int top, int rows)
 {
@@ -26,19 +29,25 @@ QImage WidgetStripSource::renderStrip(int top, int rows)
     m_canvas->render(&painter, QPoint(0, 0), QRegion(band),
                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
 
+    for (const QPointer<QWidget> &caption : m_captions)
+        renderCaption(painter, caption, band);
+    return strip;
+}
+
+void WidgetStripSource::renderCaption(QPainter &painter, QWidget *caption, const QRect &band) const
+{
     QWidget *window = m_canvas->window();
-    if (!m_caption || m_caption->window() != window || !m_caption->isVisibleTo(window))
-        return strip;
+    if (!caption || caption->window() != window || !caption->isVisibleTo(window))
+        return;
     // The caption's place relative to the canvas, whatever parents lie between them.
     const QPoint captionAt =
-        m_caption->mapTo(window, QPoint(0, 0)) - m_canvas->mapTo(window, QPoint(0, 0));
-    const QRect shown = band & QRect(captionAt, m_caption->size());
+        caption->mapTo(window, QPoint(0, 0)) - m_canvas->mapTo(window, QPoint(0, 0));
+    const QRect shown = band & QRect(captionAt, caption->size());
     if (shown.isEmpty())
-        return strip;
+        return;
     // No window background: the caption paints only its text over the canvas's pixels.
-    m_caption->render(&painter, shown.topLeft() - band.topLeft(),
-                      QRegion(shown.translated(-captionAt)), QWidget::DrawChildren);
-    return strip;
+    caption->render(&painter, shown.topLeft() - band.topLeft(),
+                    QRegion(shown.translated(-captionAt)), QWidget::DrawChildren);
 }
 
 } // namespace mimora

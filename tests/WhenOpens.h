@@ -36,3 +36,12 @@ inline void WhenMenuOpens(std::function<void(QMenu *)> action)
     WhenOpens<QMenu>([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
                      action);
 }
+
+// The menu's entry with this text; null when there is none.
+inline QAction *MenuEntry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}

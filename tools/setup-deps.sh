@@ -12,7 +12,7 @@ build_and_run=(
     qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
     libpng-dev libjpeg62-turbo-dev libicu-dev libcgif-dev libwebp-dev
-    fonts-noto-cjk fonts-noto-color-emoji librsvg2-bin
+    fonts-noto-cjk fonts-noto-color-emoji fonts-bebas-neue librsvg2-bin
 )
 
 # Tests, benchmarks, sanitizers, template generation and the package check.

@@ -178,7 +178,10 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     for (QAction *action : m_menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "适合窗口", "|", "打开所在文件夹", "|",
-                                 "复制图片", "保存到桌面"}));
+                                 "复制图片", "保存到桌面", "|", "添加文字", "经典上下文字"}));
+    QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("适合窗口"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     QCOMPARE(entry(QStringLiteral("复制图片"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));

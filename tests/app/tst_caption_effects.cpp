@@ -1,10 +1,12 @@
 // The caption's effects through the real window: its two menus, the outline colour dialog,
 // and the exported picture.
+#include "app/CaptionHandlers.h"
 #include "app/EditBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
+#include "caption/ColourPicker.h"
 #include "export/CaptureCanvas.h"
 #include "tests/WhenOpens.h"
 #include "tests/app/StartedWindow.h"
@@ -18,8 +20,9 @@ using namespace mimora;
 
 namespace {
 
-const QStringList kEffectEntries{QStringLiteral("文字描边"), QStringLiteral("文字阴影"),
-                                 QStringLiteral("描边颜色...")};
+const QStringList kEffectEntries{QStringLiteral("文字描边"),    QStringLiteral("文字阴影"),
+                                 QStringLiteral("描边颜色..."), QStringLiteral("全部大写"),
+                                 QStringLiteral("删除文字"),    QStringLiteral("自动字号")};
 
 // A right click as the toolkit reports it: the widget's context-menu event.
 bool RightClick(QWidget *widget, QPoint at)
@@ -35,14 +38,6 @@ QStringList Texts(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
-}
-
-QAction *Entry(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 } // namespace
@@ -81,7 +76,7 @@ void CaptionEffectsTest::captionMenuSwitchesEffects()
             checked.clear();
             for (const QAction *action : menu->actions())
                 checked.append(action->isChecked());
-            Entry(menu, entry)->trigger();
+            MenuEntry(menu, entry)->trigger();
             menu->close();
         });
         // Accepted by the caption: the canvas beneath never sees this right click.
@@ -90,15 +85,15 @@ void CaptionEffectsTest::captionMenuSwitchesEffects()
 
     pick(QStringLiteral("文字描边"));
     QCOMPARE(offered, kEffectEntries);
-    QCOMPARE(checked, (QList<bool>{false, false, false}));
+    QCOMPARE(checked, (QList<bool>{false, false, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{true, false, std::nullopt}));
 
     pick(QStringLiteral("文字阴影"));
-    QCOMPARE(checked, (QList<bool>{true, false, false}));
+    QCOMPARE(checked, (QList<bool>{true, false, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{true, true, std::nullopt}));
 
     pick(QStringLiteral("文字描边"));
-    QCOMPARE(checked, (QList<bool>{true, true, false}));
+    QCOMPARE(checked, (QList<bool>{true, true, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{false, true, std::nullopt}));
 }
 
@@ -108,7 +103,7 @@ void CaptionEffectsTest::editBoxMenuKeepsItsEntriesAndAddsOurs()
     QStringList offered;
     WhenMenuOpens([&offered](QMenu *menu) {
         offered = Texts(menu->actions());
-        Entry(menu, QStringLiteral("文字阴影"))->trigger();
+        MenuEntry(menu, QStringLiteral("文字阴影"))->trigger();
         menu->close();
     });
     RightClick(box->viewport(), QPoint(10, 10));
@@ -136,7 +131,7 @@ void CaptionEffectsTest::outlineColourDialogStartsAtTheColourInForce()
                     dialog->reject();
                 }
             });
-            Entry(menu, QStringLiteral("描边颜色..."))->trigger();
+            MenuEntry(menu, QStringLiteral("描边颜色..."))->trigger();
         });
         RightClick(caption, QPoint(20, 10));
         return offered;
@@ -146,11 +141,13 @@ void CaptionEffectsTest::outlineColourDialogStartsAtTheColourInForce()
     QCOMPARE(chooseThroughMenu(QColor()), QColor(Qt::white));
     QCOMPARE(caption->effects(), CaptionEffects{});
 
-    caption->setColour(0xFFFFFF);
+    c().colourPicker->setColour(0xFFFFFF);
+    SetCaptionColour(c());
     QCOMPARE(chooseThroughMenu(QColor(Qt::blue)), QColor(Qt::black));
     QCOMPARE(caption->effects(), (CaptionEffects{true, false, 0xFF0000}));
 
-    caption->setColour(0x000000); // a picked colour no longer follows the text
+    c().colourPicker->setColour(0x000000); // a picked colour no longer follows the text
+    SetCaptionColour(c());
     QCOMPARE(chooseThroughMenu(QColor()), QColor(Qt::blue));
     QCOMPARE(caption->effects().outlineColour, 0xFF0000u);
 }
@@ -169,7 +166,7 @@ void CaptionEffectsTest::exportShowsWhatTheScreenShows()
 
     const QRect shown(canvas->mapTo(m_window.get(), QPoint()), canvas->size());
     const QImage screen = m_window->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-    const QByteArray bmp = CaptureCanvas(canvas, caption, canvas->width(), canvas->height());
+    const QByteArray bmp = CaptureCanvas(canvas, {caption}, canvas->width(), canvas->height());
     const QImage exported = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(exported.size(), canvas->size());
     QCOMPARE(exported, screen);
@@ -177,7 +174,7 @@ void CaptionEffectsTest::exportShowsWhatTheScreenShows()
     // And the effects are really in it: the same capture without them differs.
     caption->setEffects({});
     const QImage plain =
-        QImage::fromData(CaptureCanvas(canvas, caption, canvas->width(), canvas->height()), "BMP")
+        QImage::fromData(CaptureCanvas(canvas, {caption}, canvas->width(), canvas->height()), "BMP")
             .convertToFormat(QImage::Format_RGB32);
     QVERIFY(plain != exported);
 }

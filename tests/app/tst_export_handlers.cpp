@@ -52,7 +52,7 @@ QByteArray StandardError(const std::function<void()> &action)
 // The JPEG a save of the window's picture as it is now must write, byte for byte.
 QByteArray ExpectedJpeg(const Controls &c)
 {
-    WidgetStripSource picture(c.canvas, c.caption);
+    WidgetStripSource picture(c.canvas, {c.caption});
     QTemporaryFile file;
     JpegWriter writer;
     if (!file.open() || !writer.write(picture, file.handle()) || !file.seek(0))

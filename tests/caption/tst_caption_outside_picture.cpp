@@ -148,12 +148,12 @@ void CaptionOutsidePictureTest::exportIsUnchanged()
 {
     Field field;
     field.caption->setEffects({true, true, std::nullopt});
-    const QImage before = WidgetStripSource(field.picture, field.caption).renderStrip(0, 70);
+    const QImage before = WidgetStripSource(field.picture, {field.caption}).renderStrip(0, 70);
     field.caption->setPicture(field.picture);
-    const QImage after = WidgetStripSource(field.picture, field.caption).renderStrip(0, 70);
+    const QImage after = WidgetStripSource(field.picture, {field.caption}).renderStrip(0, 70);
     QCOMPARE(after, before);
     field.caption->hide();
-    QVERIFY(WidgetStripSource(field.picture, field.caption).renderStrip(0, 70) != before);
+    QVERIFY(WidgetStripSource(field.picture, {field.caption}).renderStrip(0, 70) != before);
 }
 
 QTEST_MAIN(CaptionOutsidePictureTest)

@@ -43,7 +43,7 @@ def test_outline_through_the_caption_menu_shows_on_screen_and_in_the_copy(mimora
     # A real right click on the caption; its menu's first entry is 文字描边.
     with_menu, menu = open_menu(mimora, *CAPTION_GRIP, "caption-menu")
     assert menu[0] >= CAPTION_GRIP[0] and menu[1] >= CAPTION_GRIP[1], "the menu is elsewhere"
-    mimora.click(menu[0] + 40, menu[1] + (menu[3] - menu[1]) // 6)
+    mimora.click(menu[0] + 40, menu[1] + (menu[3] - menu[1]) // 12)  # the first of six entries
     outlined = mimora.settled_screenshot("outlined", CAPTION_BOX, changed_from=plain)
     assert same_pixels(outlined.crop((0, 0, 392, 210)), plain.crop((0, 0, 392, 210))), \
         "the menu or the outline left traces above the caption"
@@ -68,10 +68,11 @@ def test_outline_through_the_caption_menu_shows_on_screen_and_in_the_copy(mimora
     assert copied.size == (234, 234)
     assert same_pixels(copied, screen), "the clipboard's picture differs from the screen"
 
-    # The caption box's own menu, by keyboard from its end: 文字阴影 is the last but one entry.
+    # The caption box's own menu, by keyboard from its end: 文字阴影 is the fifth entry from
+    # the end, the greyed 删除文字 (the only caption) passed over.
     _, box_menu = open_menu(mimora, *CAPTION_EDIT, "box-menu")
     assert box_menu[1] >= CAPTION_EDIT[1]
-    mimora.key("Up", "Up", "Return")
+    mimora.key("Up", "Up", "Up", "Up", "Return")
     shadowed = mimora.settled_screenshot("shadowed", CAPTION_BOX, changed_from=outlined)
     changed = ImageChops.difference(outlined.crop(CAPTION_BOX), shadowed.crop(CAPTION_BOX))
     grown = changed.convert("L").point(lambda v: 255 if v > 24 else 0).getbbox()

@@ -167,12 +167,13 @@ void SnapshotTest::paintsWhatTheWidgetsShow()
         scene.canvas->showNextFrame();
     QCOMPARE(scene.canvas->currentFrame(), framesOn);
 
-    WidgetStripSource widgets(scene.canvas, scene.caption);
+    WidgetStripSource widgets(scene.canvas, {scene.caption});
     const QImage expected = Assemble(widgets, stripRows);
     QVERIFY(!expected.isNull());
 
     const PictureSnapshot snapshot = TakeSnapshot(*scene.canvas, scene.caption);
-    QCOMPARE(snapshot.captionAt, captionBox.topLeft());
+    QCOMPARE(snapshot.captions.size(), 1);
+    QCOMPARE(snapshot.captions[0].at, captionBox.topLeft());
     SnapshotStripSource source(snapshot);
     QCOMPARE(source.size(), canvasSize);
     QCOMPARE(Assemble(source, stripRows), expected);
@@ -185,7 +186,7 @@ void SnapshotTest::laterEditsDoNotReachIt()
     const CaptionSetup look{QStringLiteral("之前"), -30, true, false};
     Scene scene(DotAnimation(160, 120, 4, 10), true, QSize(320, 240), QRect(20, 40, 200, 80), look,
                 false);
-    WidgetStripSource widgets(scene.canvas, scene.caption);
+    WidgetStripSource widgets(scene.canvas, {scene.caption});
     const QImage before = Assemble(widgets, 1000);
     const PictureSnapshot snapshot = TakeSnapshot(*scene.canvas, scene.caption);
 

@@ -107,6 +107,7 @@ private slots:
     void wholeWhenWindowSmallerOrHidden();
     void captureCanvas();
     void stripCostsWhatItHolds();
+    void captionsStackInTheOrderGiven();
 };
 
 void TestWidgetCapture::equalsScreenInsideCanvas_data()
@@ -132,7 +133,7 @@ void TestWidgetCapture::equalsScreenInsideCanvas()
     scene.caption->move(scene.canvasInWindow().topLeft() + captionAt);
     const QImage expected = scene.shown();
 
-    WidgetStripSource source(scene.canvas, scene.caption);
+    WidgetStripSource source(scene.canvas, {scene.caption});
     QCOMPARE(source.size(), scene.canvas->size());
     QCOMPARE(Assemble(source, stripRows), expected);
 
@@ -155,10 +156,10 @@ void TestWidgetCapture::wholeWhenWindowSmallerOrHidden()
 
     // The canvas now sticks out of a window that is too small, then not even shown.
     scene.window.resize(300, 200);
-    WidgetStripSource cut(scene.canvas, scene.caption);
+    WidgetStripSource cut(scene.canvas, {scene.caption});
     QCOMPARE(Assemble(cut, 64), expected);
     scene.window.hide();
-    WidgetStripSource hidden(scene.canvas, scene.caption);
+    WidgetStripSource hidden(scene.canvas, {scene.caption});
     QCOMPARE(Assemble(hidden, 64), expected);
 }
 
@@ -170,15 +171,16 @@ void TestWidgetCapture::captureCanvas()
     const QSize size = scene.canvas->size();
 
     const QByteArray capture =
-        CaptureCanvas(scene.canvas, scene.caption, size.width(), size.height());
+        CaptureCanvas(scene.canvas, {scene.caption}, size.width(), size.height());
     QCOMPARE(capture.size(), 54 + ((24 * size.width() + 31) / 32) * 4 * size.height());
     QCOMPARE(DecodeCapture(capture), expected);
 
     // A size read before a zoom no longer describes the canvas.
-    QVERIFY(CaptureCanvas(scene.canvas, scene.caption, size.width() + 1, size.height()).isEmpty());
-    QVERIFY(CaptureCanvas(nullptr, scene.caption, size.width(), size.height()).isEmpty());
+    QVERIFY(
+        CaptureCanvas(scene.canvas, {scene.caption}, size.width() + 1, size.height()).isEmpty());
+    QVERIFY(CaptureCanvas(nullptr, {scene.caption}, size.width(), size.height()).isEmpty());
     scene.canvas->resize(0, size.height());
-    QVERIFY(CaptureCanvas(scene.canvas, scene.caption, 0, size.height()).isEmpty());
+    QVERIFY(CaptureCanvas(scene.canvas, {scene.caption}, 0, size.height()).isEmpty());
 }
 
 void TestWidgetCapture::stripCostsWhatItHolds()
@@ -186,10 +188,33 @@ void TestWidgetCapture::stripCostsWhatItHolds()
     // A tall canvas is asked only for the rows of each strip, not repainted whole per strip.
     Scene scene(false);
     scene.canvas->resize(200, 4000);
-    WidgetStripSource source(scene.canvas, scene.caption);
+    WidgetStripSource source(scene.canvas, {scene.caption});
     scene.canvas->m_paintedRows = 0;
     QVERIFY(!Assemble(source, 100).isNull());
     QCOMPARE(scene.canvas->m_paintedRows, 4000);
+}
+
+void TestWidgetCapture::captionsStackInTheOrderGiven()
+{
+    // A second, opaque caption in front of part of the first one's text.
+    Scene scene(false);
+    scene.caption->move(scene.canvasInWindow().topLeft() + QPoint(10, 40));
+    auto *front = new QLabel(&scene.window);
+    QPalette blue = front->palette();
+    blue.setColor(QPalette::Window, QColor(20, 40, 220));
+    front->setPalette(blue);
+    front->setAutoFillBackground(true);
+    front->setGeometry(QRect(scene.canvasInWindow().topLeft() + QPoint(60, 50), QSize(100, 40)));
+    front->show();
+    front->raise();
+    const QImage expected = scene.shown();
+
+    WidgetStripSource source(scene.canvas, {scene.caption, front});
+    QCOMPARE(Assemble(source, 16), expected);
+    WidgetStripSource reversed(scene.canvas, {front, scene.caption});
+    QVERIFY(Assemble(reversed, 16) != expected);
+    WidgetStripSource none(scene.canvas, {});
+    QVERIFY(Assemble(none, 16) != expected);
 }
 
 QTEST_MAIN(TestWidgetCapture)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "caption/CaptionEffects.h"
+#include "caption/LogFont.h"
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+namespace mimora {
+
+/** Everything one caption is: what it says, how it looks, where it lies in the scene. */
+struct CaptionValue
+{
+    QString text;
+    LogFont font;
+    std::uint32_t colour = 0; ///< 0x00BBGGRR
+    CaptionEffects effects;
+    bool allCaps = false;  ///< shown in capitals; the text itself keeps its case
+    bool autoSize = false; ///< the font shrinks until the whole text fits the box
+    QRect box;             ///< place and size in the scene, which is the model's coordinates
+
+    bool operator==(const CaptionValue &) const = default;
+};
+
+/** The text as the caption shows it. */
+inline QString ShownText(const CaptionValue &value)
+{
+    return value.allCaps ? value.text.toUpper() : value.text;
+}
+
+} // namespace mimora
