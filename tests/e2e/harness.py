@@ -41,6 +41,12 @@ def wait_until(condition, what, timeout=10.0, interval=0.05, alive=None):
         time.sleep(interval)
 
 
+def sanitized(binary):
+    """Whether binary is a sanitizer build: many times slower, and its allocator keeps freed
+    memory for a while, so time and memory bars for the real program do not hold there."""
+    return b"AddressSanitizer" in Path(binary).read_bytes()
+
+
 def same_pixels(a, b):
     return a.size == b.size and ImageChops.difference(a, b).getbbox() is None
 

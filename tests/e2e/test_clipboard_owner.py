@@ -10,6 +10,8 @@ import zlib
 import pytest
 from PIL import Image
 
+from harness import sanitized
+
 LIST_FIRST_ROW = (460, 154)  # template 0's row, already chosen: clicking it only takes the focus
 ZOOM_IN = (122 + 63, 408 + 20)
 GIVEN_UP = "粘贴已放弃"
@@ -83,7 +85,7 @@ def test_huge_chunk_pngs_pasted_load_nothing_and_cost_little(mimora, folder):
     assert peak is not None and peak < 200, f"peak {peak} MB"
 
 
-def test_a_transfer_above_256_mib_is_abandoned_as_it_arrives(mimora, folder):
+def test_a_transfer_above_256_mib_is_abandoned_as_it_arrives(mimora, folder, binary):
     # 1 GiB that starts like a PNG, served in steps by xclip, which does not say how much.
     offered = folder / "big.png"
     with open(offered, "wb") as file:
@@ -95,4 +97,6 @@ def test_a_transfer_above_256_mib_is_abandoned_as_it_arrives(mimora, folder):
     mimora.key("ctrl+v")
     mimora.wait_until(lambda: GIVEN_UP in mimora.log(), "the paste is given up", timeout=20)
     peak = peak_memory_mb(mimora.process.pid)
-    assert peak is not None and peak < 512, f"peak {peak} MB"
+    # A sanitizer build keeps freed blocks in quarantine; still far below the whole 1 GiB.
+    bar = 900 if sanitized(binary) else 512
+    assert peak is not None and peak < bar, f"peak {peak} MB"

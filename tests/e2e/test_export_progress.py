@@ -5,7 +5,7 @@ file is written."""
 
 from PIL import Image, ImageChops
 
-from harness import same_pixels
+from harness import same_pixels, sanitized
 
 SAVE_BUTTON = (515, 396, 515 + 106, 396 + 43)
 EDIT_BOX = (406, 21, 406 + 170, 21 + 67)
@@ -47,10 +47,6 @@ def peak_resident_mib(app):
         if line.startswith("VmHWM:"):
             return int(line.split()[1]) // 1024
     return None
-
-
-def sanitized(binary):
-    return b"AddressSanitizer" in binary.read_bytes()
 
 
 def zoomed_side(side, clicks):
