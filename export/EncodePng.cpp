@@ -53,6 +53,8 @@ public:
         if (y >= m_top + m_strip.height()) {
             m_top = y;
             const int rows = std::min(m_stripRows, m_size.height() - y);
+            // The last strip goes first, so that its memory can serve the next one.
+            m_strip = QImage();
             m_strip = m_source.renderStrip(y, rows);
             if (!m_strip.isNull() && m_strip.format() != QImage::Format_RGB32)
                 m_strip = m_strip.convertToFormat(QImage::Format_RGB32);
