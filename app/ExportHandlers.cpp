@@ -3,12 +3,12 @@
 #include "app/Controls.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionStack.h"
-#include "export/CaptureCanvas.h"
 #include "export/DesktopFolderPath.h"
 #include "export/DragOutPicture.h"
 #include "export/ExportQueue.h"
 #include "export/PictureSnapshot.h"
 #include "export/SaveToFolder.h"
+#include "export/SnapshotPreview.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,13 +66,15 @@ constexpr int kDragPreviewSide = 128;
 
 void DragPictureOut(const Controls &c, DragOutPicture &out)
 {
-    if (!out.prepare(CaptureCanvas(c.canvas, c.captionViews->widgets(), c.canvas->width(),
-                                   c.canvas->height()),
-                     QDateTime::currentDateTime()))
+    // Everything here is cheap at any size: the snapshot shares the pixels, the preview
+    // samples them, and the picture is painted and encoded on another thread.
+    PictureSnapshot snapshot = TakeSnapshot(*c.canvas, c.captionViews->widgets());
+    const QImage preview = SnapshotPreview(snapshot, kDragPreviewSide);
+    if (!out.prepare(std::move(snapshot), QDateTime::currentDateTime()))
         return;
     auto *drag = new QDrag(c.canvas);
     drag->setMimeData(out.offer()); // the drag owns the offer, and is deleted when it ends
-    drag->setPixmap(QPixmap::fromImage(out.preview(kDragPreviewSide)));
+    drag->setPixmap(QPixmap::fromImage(preview));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 

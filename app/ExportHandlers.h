@@ -31,8 +31,10 @@ void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSav
 /**
  * Drags the finished picture out of the window: exactly the capture copy would put on the
  * clipboard, offered as image/png and as the URL of a PNG file in the private drag folder.
- * out keeps the PNG and the file for the next drag of the same picture. Only a copy is
- * offered. Returns when the drag ends; an empty canvas starts no drag.
+ * The drag starts at once at any size: the picture is painted and encoded on another thread,
+ * which a receiver waits for only when it asks for the data. out keeps the PNG and the file
+ * for the next drag of the same picture. Only a copy is offered. Returns when the drag ends;
+ * an empty canvas starts no drag.
  */
 void DragPictureOut(const Controls &c, DragOutPicture &out);
 

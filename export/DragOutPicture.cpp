@@ -2,11 +2,13 @@
 
 #include "export/CaptureFormat.h"
 #include "export/EncodePng.h"
+#include "export/SnapshotStripSource.h"
 
 #include <QMimeData>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace mimora {
@@ -44,56 +46,69 @@ private:
     DragOutPicture *m_picture;
 };
 
-// Every pixel from one point of the capture, so the cost follows the size asked for, not the
-// picture's; the result is then smoothed down to side, which blends those samples.
-QImage SampledPreview(const QImage &view, int side)
+// Hands out a snapshot's strips until cancelled; then a null strip ends the encoding.
+class CancellableStrips : public StripSource
 {
-    constexpr int kSamplesPerPixel = 4;
-    const QSize sampled = view.size().boundedTo(
-        view.size().scaled(side * kSamplesPerPixel, side * kSamplesPerPixel, Qt::KeepAspectRatio));
-    QImage image(sampled.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        // The view is upside down.
-        const uchar *row =
-            view.constScanLine(view.height() - 1 - int(qint64(y) * view.height() / image.height()));
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const uchar *pixel = row + 3 * (qint64(x) * view.width() / image.width());
-            out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
-        }
+public:
+    CancellableStrips(PictureSnapshot snapshot, std::shared_ptr<const std::atomic<bool>> cancel)
+        : m_picture(std::move(snapshot)), m_cancel(std::move(cancel))
+    {}
+
+    QSize size() const override { return m_picture.size(); }
+    QImage renderStrip(int top, int rows) override
+    {
+        return m_cancel->load(std::memory_order_relaxed) ? QImage()
+                                                         : m_picture.renderStrip(top, rows);
     }
-    if (image.width() <= side && image.height() <= side)
-        return image;
-    return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
+
+private:
+    SnapshotStripSource m_picture;
+    std::shared_ptr<const std::atomic<bool>> m_cancel;
+};
 
 } // namespace
 
 DragOutPicture::DragOutPicture(QString folder) : m_files(std::move(folder)) {}
 
-bool DragOutPicture::prepare(const QByteArray &capture, const QDateTime &when)
+DragOutPicture::~DragOutPicture()
 {
-    // The same pixels as last time: their PNG and file are already there.
-    if (m_png.valid() && capture == m_capture)
-        return true;
-    if (CaptureView(capture).isNull())
-        return false;
-    m_capture = capture;
-    m_when = when;
-    m_file.clear();
-    // Decoded and encoded by the task, which holds its own reference to the capture's bytes
-    // and its own promise: a new picture never waits for the old one's encoding.
-    auto promise = std::make_shared<std::promise<QByteArray>>();
-    m_png = promise->get_future().share();
-    QThreadPool::globalInstance()->start(
-        [promise, capture] { promise->set_value(EncodePngQuickly(DecodeCapture(capture))); });
-    return true;
+    if (m_cancel)
+        m_cancel->store(true);
 }
 
-QImage DragOutPicture::preview(int side) const
+bool DragOutPicture::holdsEncodingOf(const SnapshotKey &key) const
 {
-    const QImage view = CaptureView(m_capture);
-    return view.isNull() ? QImage() : SampledPreview(view, side);
+    if (!m_png.valid() || m_key != key)
+        return false;
+    // A failed encoding is tried again.
+    using namespace std::chrono_literals;
+    return m_png.wait_for(0s) != std::future_status::ready || !m_png.get().isEmpty();
+}
+
+bool DragOutPicture::prepare(PictureSnapshot snapshot, const QDateTime &when)
+{
+    const QSize size = snapshot.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxCapturePixels)
+        return false;
+    SnapshotKey key = KeyOf(snapshot);
+    // The same picture as last time: its PNG and file are already there, or on their way.
+    if (holdsEncodingOf(key))
+        return true;
+    // Nobody asks for the last picture any more: its drag has ended.
+    if (m_cancel)
+        m_cancel->store(true);
+    m_key = std::move(key);
+    m_when = when;
+    m_file.clear();
+    // Painted and encoded by the task, which holds the snapshot and its own promise: a new
+    // picture never waits for the old one's encoding.
+    auto promise = std::make_shared<std::promise<QByteArray>>();
+    m_png = promise->get_future().share();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    auto strips = std::make_shared<CancellableStrips>(std::move(snapshot), m_cancel);
+    QThreadPool::globalInstance()->start(
+        [promise, strips] { promise->set_value(EncodePngQuickly(*strips)); });
+    return true;
 }
 
 QByteArray DragOutPicture::png() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/StripSource.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -15,5 +17,11 @@ QByteArray EncodePng(const QImage &image);
  * for a null image or when encoding fails.
  */
 QByteArray EncodePngQuickly(const QImage &image);
+
+/**
+ * The same for a picture made strip by strip, holding one strip at a time besides the PNG.
+ * Empty for an empty picture or when a strip cannot be had (a null strip ends the encoding).
+ */
+QByteArray EncodePngQuickly(StripSource &source);
 
 } // namespace mimora

@@ -18,15 +18,23 @@ int DotsPerMeter(int dpi)
 SnapshotStripSource::SnapshotStripSource(PictureSnapshot snapshot) : m_snapshot(std::move(snapshot))
 {}
 
+QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    // The image stands in for the caption's screen: text is laid out at that resolution.
+    image.setDotsPerMeterX(DotsPerMeter(snapshot.dpiX));
+    image.setDotsPerMeterY(DotsPerMeter(snapshot.dpiY));
+    return image;
+}
+
 QImage SnapshotStripSource::renderStrip(int top, int rows)
 {
     const QSize size = m_snapshot.size();
-    QImage strip(size.width(), rows, QImage::Format_RGB32);
+    QImage strip = SnapshotImage(m_snapshot, QSize(size.width(), rows));
     if (strip.isNull())
         return strip;
-    // The strip stands in for the caption's screen: text is laid out at that resolution.
-    strip.setDotsPerMeterX(DotsPerMeter(m_snapshot.dpiX));
-    strip.setDotsPerMeterY(DotsPerMeter(m_snapshot.dpiY));
 
     const QRect band(0, top, size.width(), rows);
     QPainter painter(&strip);

@@ -23,4 +23,7 @@ private:
     PictureSnapshot m_snapshot;
 };
 
+/** An image of size pixels (Format_RGB32) at the resolution of the snapshot's captions' screen. */
+QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size);
+
 } // namespace mimora

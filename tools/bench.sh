@@ -30,6 +30,7 @@ row "caption drag step, 4000x3000 photo: outline+shadow / none" "$(ratio bench_c
 row "scroll step over a 4000x3000 photo / paint of the same view" "$(ratio bench_canvas BM_ScrollStep)" 1.1
 row "save 379x384 (tmpfs) / bare libjpeg into a file" "$(ratio bench_save BM_SaveToMemoryFileSystem)" 1.3
 row "drag-out PNG of 6000x6000 / bare zlib level 1 of its bytes" "$(ratio bench_drag BM_DragEncode)" 1.5
+row "drag start 6000x6000, UI thread / Qt scaling to preview" "$(ratio bench_drag BM_DragStart)" 1.0
 disk_save=$(ratio bench_save BM_SaveToDisk)
 
 # Whole processes, alternately, until the first frame: medians of wall time and peak memory.

@@ -43,3 +43,23 @@ def open_image(data):
     image = Image.open(io.BytesIO(data))
     image.load()
     return image
+
+
+# A picture whose PNG is tens of megabytes and far past any single transfer.
+LARGE = 6000
+
+
+def large_picture(path):
+    """A LARGE × LARGE picture with gradients and a grid, saved as a quickly written PNG."""
+    ramp = Image.linear_gradient("L").resize((LARGE, LARGE))
+    rings = Image.radial_gradient("L").resize((LARGE, LARGE))
+    image = Image.merge("RGB", (ramp, rings, ramp.transpose(Image.Transpose.ROTATE_90)))
+    step = int(math.sqrt(LARGE)) * 4
+    for x in range(0, LARGE, step):
+        image.paste((255, 255, 255), (x, 0, x + 3, LARGE))
+    image.save(path, compress_level=1)
+
+
+def shows_large_picture(app):
+    """Whether the canvas shows the large picture: its grid's first white line at the left."""
+    return app.grab().getpixel((6, 200)) == (255, 255, 255)

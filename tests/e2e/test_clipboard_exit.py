@@ -10,7 +10,6 @@ incremental transfer that it never feeds (it never sees the pasting window's eve
 the bar is an exit that does not wait."""
 
 import io
-import math
 import os
 import shutil
 import signal
@@ -21,6 +20,7 @@ import pytest
 from PIL import Image, ImageChops
 
 from harness import Mimora, selection_owned, wait_until
+from pixels import LARGE, large_picture, shows_large_picture
 
 # Qt's message when its own handover at exit ran out its 5 s.
 QT_GAVE_UP = "Unable to receive an event from the clipboard manager"
@@ -69,21 +69,6 @@ def test_copied_picture_outlives_the_program(manager, mimora):
     assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
 
 
-# A picture whose PNG is tens of megabytes and far past any single transfer.
-LARGE = 6000
-
-
-def large_picture(path):
-    """A LARGE × LARGE picture with gradients and a grid, saved as a quickly written PNG."""
-    ramp = Image.linear_gradient("L").resize((LARGE, LARGE))
-    rings = Image.radial_gradient("L").resize((LARGE, LARGE))
-    image = Image.merge("RGB", (ramp, rings, ramp.transpose(Image.Transpose.ROTATE_90)))
-    step = int(math.sqrt(LARGE)) * 4
-    for x in range(0, LARGE, step):
-        image.paste((255, 255, 255), (x, 0, x + 3, LARGE))
-    image.save(path, compress_level=1)
-
-
 def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder):
     photo = folder / "large.png"
     large_picture(photo)
@@ -115,8 +100,3 @@ def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder)
                                   check=True).stdout)
     assert kept.size == copied.size
     assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
-
-
-def shows_large_picture(app):
-    """Whether the canvas shows the large picture: its grid's first white line at the left."""
-    return app.grab().getpixel((6, 200)) == (255, 255, 255)

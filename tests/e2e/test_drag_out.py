@@ -15,8 +15,8 @@ from urllib.parse import unquote, urlparse
 import pytest
 from PIL import Image
 
-from harness import Mimora, Window, same_pixels, selection_owned
-from pixels import dark
+from harness import Mimora, Window, same_pixels, selection_owned, wait_until
+from pixels import LARGE, dark, large_picture, shows_large_picture
 
 GRIP = (150, 100)  # on template 0, well away from the caption
 CAPTION_TEXT = (32, 216, 200, 240)  # the caption's box at start, over a red shirt
@@ -46,60 +46,113 @@ class DropTarget(Window):
         self.process.wait(timeout=10)
 
 
-def drag_from_canvas(mimora, to_screen, waiting_for=None):
+def drag_from_canvas(mimora, to_screen, waiting_for=None, name=None):
     """Presses on the canvas, moves past the drag distance and on to a screen point, and
-    releases there once waiting_for() is true (the target saw the drag come over it)."""
+    releases there once waiting_for() is true (the target saw the drag come over it). Returns
+    how long the drag took to start once the pointer had moved far enough, in seconds (for the
+    program's first drag only: the selection stays ours after a drag); with a name, leaves a
+    screenshot of the whole screen with the drag under way."""
     mimora.move_to(*GRIP)
     mimora.x11.xdotool("mousedown", 1)
     start = mimora.screen_point(*GRIP)
+    mimora.x11.xdotool("mousemove", start[0] + 20, start[1] + 10)
+    moved = time.monotonic()
+    # A drag owns the selection its data is fetched through from its first moment.
+    wait_until(lambda: selection_owned(mimora.x11.display, "XdndSelection"), "a drag",
+               timeout=30, interval=0.01, alive=mimora.running)
+    started = time.monotonic() - moved
     for i in range(1, 9):
         mimora.x11.xdotool("mousemove", start[0] + (to_screen[0] - start[0]) * i // 8,
                            start[1] + (to_screen[1] - start[1]) * i // 8)
     if waiting_for:
         waiting_for()
+    if name:
+        mimora.x11.grab((0, 0, 1280, 1024)).save(mimora.folder / f"{name}.png")
     mimora.x11.xdotool("mouseup", 1)
+    return started
 
 
 def drag_files(mimora):
     return sorted((mimora.home / ".cache/Mimora/drag").glob("*.png"))
 
 
-def test_the_result_dragged_out_is_the_copied_picture(mimora, drop_target, folder):
-    mimora.wait_for_canvas((234, 234))
-    mimora.key("ctrl+shift+c")
-    mimora.wait_until(lambda: "image/png" in mimora.x11.clipboard_targets(), "a copied picture")
-    copied = Image.open(io.BytesIO(mimora.x11.clipboard_bytes("image/png"))).convert("RGB")
-    assert copied.size == (234, 234)
-
-    target = DropTarget(mimora.x11, drop_target, folder / "received")
-    mimora.helpers.append(target)
-    drag_from_canvas(mimora, target.screen_point(120, 120),
-                     lambda: target.wait_for_line("entered"))
-    target.wait_for_line("dropped")
-
-    received = folder / "received"
+def drag_into_target(app, target, timeout=10.0, name=None):
+    """Drags the picture into the drop target; returns the PNG it received and the file's
+    path, after checking that the file holds those bytes in the drag folder, and how long the
+    drag took to start."""
+    started = drag_from_canvas(app, target.screen_point(120, 120),
+                               lambda: target.wait_for_line("entered"), name)
+    target.wait_for_line("dropped", timeout)
+    received = target.folder
     formats = (received / "formats.txt").read_text().split("\n")
     assert "image/png" in formats and "text/uri-list" in formats, formats
     png = (received / "data-image_png").read_bytes()
-    dropped = Image.open(io.BytesIO(png))
-    assert dropped.format == "PNG"
-    assert same_pixels(dropped.convert("RGB"), copied), "the dropped PNG is not the copied picture"
-
     [url] = (received / "urls.txt").read_text().split("\n")
     path = unquote(urlparse(url).path)
-    assert [str(p) for p in drag_files(mimora)] == [path], "the file is not in the drag folder"
+    assert str(path) in [str(p) for p in drag_files(app)], "the file is not in the drag folder"
     with open(path, "rb") as file:
         assert file.read() == png, "the file and the PNG data differ"
+    return png, path, started
+
+
+def copied_picture(app, size, timeout=10.0):
+    app.key("ctrl+shift+c")
+    app.wait_until(lambda: "image/png" in app.x11.clipboard_targets(), "a copied picture",
+                   timeout)
+    copied = Image.open(io.BytesIO(app.x11.clipboard_bytes("image/png"))).convert("RGB")
+    assert copied.size == size
+    return copied
+
+
+def assert_is_png_of(png, picture):
+    dropped = Image.open(io.BytesIO(png))
+    assert dropped.format == "PNG"
+    assert same_pixels(dropped.convert("RGB"), picture), "the dropped PNG is not the copied picture"
+
+
+def test_the_result_dragged_out_is_the_copied_picture(mimora, drop_target, folder):
+    mimora.wait_for_canvas((234, 234))
+    copied = copied_picture(mimora, (234, 234))
+    target = DropTarget(mimora.x11, drop_target, folder / "received")
+    mimora.helpers.append(target)
+    png, path, _ = drag_into_target(mimora, target)
+    assert_is_png_of(png, copied)
+    assert [str(p) for p in drag_files(mimora)] == [path]
+
+
+def test_a_large_picture_is_dragged_out_at_once(x11, binary, folder, drop_target):
+    """A 6000 × 6000 picture with its caption: the drag starts before its PNG is made, the
+    drop gets exactly what copy takes, and a second drag of the unchanged picture carries the
+    same PNG and file without making them again."""
+    photo = folder / "large.png"
+    large_picture(photo)
+    app = Mimora(x11, binary, folder, args=[photo])
+    try:
+        app.wait_until(lambda: shows_large_picture(app), "the large picture shown", timeout=60)
+        copied = copied_picture(app, (LARGE, LARGE), timeout=60)
+        target = DropTarget(x11, drop_target, folder / "received")
+        app.helpers.append(target)
+        png, path, started = drag_into_target(app, target, timeout=60, name="dragging")
+        print(f"the drag of {LARGE} x {LARGE} started {started:.3f} s after the pointer had "
+              "moved far enough")
+        assert_is_png_of(png, copied)
+
+        again, path_again, _ = drag_into_target(app, target, timeout=60)
+        assert again == png and path_again == path
+        assert [str(p) for p in drag_files(app)] == [path], "the same picture was written again"
+    finally:
+        app.stop()
+    report = app.sanitizer_report()
+    assert report is None, f"the program reported: {report}\n(see {app.log_path})"
 
 
 def test_dropped_back_onto_the_canvas_changes_nothing(mimora):
     before = mimora.wait_for_canvas((234, 234))
     text = dark(before, CAPTION_TEXT)[0]
     assert text > 300, "no caption text to start with"
+    # The drag really happens (see drag_from_canvas). Its file is written only for a receiver
+    # that asks for it, and the canvas does not.
     drag_from_canvas(mimora, mimora.screen_point(150, 150))
-    # The drag really happened: a drag owns the selection its data is fetched through. (Its
-    # file is written only for a receiver that asks for it, and the canvas does not.)
-    mimora.wait_until(lambda: selection_owned(mimora.x11.display, "XdndSelection"), "a drag")
     assert drag_files(mimora) == []
     after = mimora.settled_screenshot("after-drop-back")
     assert same_pixels(after.crop((0, 0, 392, 403)), before.crop((0, 0, 392, 403)))
