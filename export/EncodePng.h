@@ -1,7 +1,12 @@
 #pragma once
 
+#include "export/StripSource.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+
+#include <optional>
 
 namespace mimora {
 
@@ -15,5 +20,12 @@ QByteArray EncodePng(const QImage &image);
  * for a null image or when encoding fails.
  */
 QByteArray EncodePngQuickly(const QImage &image);
+
+/**
+ * Writes the picture strip by strip into the file fd as an opaque PNG (8-bit RGB, zlib's
+ * default level), so that memory stays a strip whatever the picture's size. nullopt when it is
+ * written, else why not.
+ */
+std::optional<QString> WritePng(StripSource &source, int fd);
 
 } // namespace mimora

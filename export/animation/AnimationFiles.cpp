@@ -62,12 +62,7 @@ std::optional<QString> WriteShown(const PictureSnapshot &shown, SaveFormat forma
             return writer.errorString();
         return std::nullopt;
     }
-    const QByteArray png = EncodePng(source.renderStrip(0, source.size().height()));
-    if (png.isEmpty())
-        return QStringLiteral("the picture could not be encoded");
-    if (!WriteAll(fd, png.constData(), png.size()))
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return std::nullopt;
+    return WritePng(source, fd);
 }
 
 FileExportResult Outcome(SaveResult saved, const WrittenFrames &frames)

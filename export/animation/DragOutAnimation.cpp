@@ -11,7 +11,7 @@ namespace {
 
 // Larger canvases are dragged without a picture under the pointer: rendering one would hold
 // the drag's start.
-constexpr qint64 kMaxPreviewPixels = qint64(4096) * 4096;
+constexpr qint64 kMaxPreviewPixels = qint64(2048) * 2048;
 
 } // namespace
 
@@ -19,6 +19,9 @@ DragOutAnimation::DragOutAnimation(QString folder) : m_files(std::move(folder)) 
 
 DragOutAnimation::~DragOutAnimation()
 {
+    // Nobody can receive it any more.
+    if (m_control)
+        m_control->cancel.store(true);
     if (m_gif.valid())
         m_gif.wait();
 }
@@ -29,17 +32,24 @@ bool DragOutAnimation::prepare(AnimationSnapshot snapshot, const QDateTime &when
     if (size.isEmpty())
         return false;
     m_preview = QImage();
-    if (qint64(size.width()) * size.height() <= kMaxPreviewPixels)
-        m_preview = SnapshotFrames(AnimationSnapshot{snapshot.shown, {}})->next()->image;
+    if (qint64(size.width()) * size.height() <= kMaxPreviewPixels) {
+        if (std::optional<PictureFrame> shown =
+                SnapshotFrames(AnimationSnapshot{snapshot.shown, {}})->next())
+            m_preview = std::move(shown->image);
+    }
     m_when = when;
     m_file.clear();
+    // The drag before has ended: what it still encodes is of no use.
+    if (m_control)
+        m_control->cancel.store(true);
+    m_control = std::make_shared<AnimationExportControl>();
     // Each drag has its own promise: a new drag never waits for the old one's encoding.
     auto promise = std::make_shared<std::promise<QByteArray>>();
     m_gif = promise->get_future().share();
-    QThreadPool::globalInstance()->start([promise, snapshot = std::move(snapshot)] {
-        AnimationExportControl control;
-        promise->set_value(EncodeGif(snapshot, control).bytes);
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, control = m_control, snapshot = std::move(snapshot)] {
+            promise->set_value(EncodeGif(snapshot, *control).bytes);
+        });
     return true;
 }
 

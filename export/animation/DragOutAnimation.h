@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/DragOutFile.h"
+#include "export/animation/AnimationExport.h"
 #include "export/animation/AnimationSnapshot.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <future>
+#include <memory>
 
 class QMimeData;
 
@@ -27,7 +29,7 @@ public:
     explicit DragOutAnimation(QString folder);
     DragOutAnimation(const DragOutAnimation &) = delete;
     DragOutAnimation &operator=(const DragOutAnimation &) = delete;
-    /** Waits for an encoding still running. */
+    /** Cancels an encoding still running, and waits for it to end. */
     ~DragOutAnimation();
 
     /**
@@ -56,6 +58,7 @@ private:
     QImage m_preview;
     QDateTime m_when;
     std::shared_future<QByteArray> m_gif;
+    std::shared_ptr<AnimationExportControl> m_control; // the running encoding's
     QString m_file;
 };
 
