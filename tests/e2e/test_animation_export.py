@@ -2,7 +2,8 @@
 by keyboard: the file holds every frame as the screen shows it, with each delay, the loop and
 the caption. An unknown extension writes nothing and says why. The canvas menu saves the GIF to
 the desktop and copies it as data and as a file; a long save shows its progress, and its cancel
-leaves nothing. Dragged out, an animation arrives as a GIF file."""
+leaves nothing. A frame that cannot be read ends the GIF with the frames before it, and a
+message says how many. Dragged out, an animation arrives as a GIF file."""
 
 import io
 import os
@@ -258,3 +259,34 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     wait_until(lambda: not ImageChops.difference(idle_button, mimora.grab().crop(save_button))
                .getbbox(), "the save's end")
     assert list((mimora.home / "Desktop").iterdir()) == [], "the cancelled save left a file"
+
+
+def dot_animation(width, height, frames, broken):
+    """A GIF of one-pixel frames, white on black, whose frame `broken` holds codes no decoder
+    can resolve."""
+    def u16(value):
+        return bytes((value & 0xFF, value >> 8))
+    gif = b"GIF89a" + u16(width) + u16(height) + b"\x80\x00\x00" + b"\x00\x00\x00\xff\xff\xff"
+    gif += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for i in range(frames):
+        gif += b"\x21\xf9\x04\x04" + u16(10) + b"\x00\x00"
+        gif += b"\x2c" + u16(i * 37 % width) + u16(i * 53 % height) + u16(1) + u16(1) + b"\x00"
+        gif += b"\x02\x02\x3c\x00\x00" if i == broken else b"\x02\x02\x4c\x01\x00"
+    return gif + b"\x3b"
+
+
+def test_a_frame_that_cannot_be_read_ends_the_gif_and_says_so(mimora, drag_source, folder):
+    picture = folder / "broken.gif"
+    picture.write_bytes(dot_animation(240, 240, 6, 3))
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [picture], 100, 100)
+    mimora.wait_for_canvas(SIZE)
+
+    canvas_menu_entry(mimora, 4)  # 保存动图到桌面
+    message = wait_until(lambda: windows(mimora, "保存"), "a message about the frames")[0]
+    mimora.x11.grab((0, 0, 1280, 1024)).save(folder / "frames-message.png")
+    [saved] = list((mimora.home / "Desktop").glob("*.gif"))
+    assert Image.open(saved).n_frames == 3, "not the three frames before the broken one"
+    mimora.x11.xdotool("windowfocus", "--sync", message)
+    mimora.key("Return")
+    wait_until(lambda: not windows(mimora, "保存"), "the message gone")
