@@ -1,5 +1,6 @@
 #include "app/CanvasMenu.h"
 
+#include "app/AnimationExportHandlers.h"
 #include "app/CanvasHandlers.h"
 #include "app/CaptionListHandlers.h"
 #include "app/Controls.h"
@@ -25,7 +26,8 @@ void ShowKey(QAction *action, const QKeySequence &keys)
 }
 
 // The buttons' work, also where a large picture leaves the buttons out of mind.
-void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports)
+void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
+                      AnimationExports &animationExports)
 {
     menu->addSeparator();
     ShowKey(menu->addAction(QStringLiteral("复制图片"), menu,
@@ -34,6 +36,21 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports)
     ShowKey(menu->addAction(QStringLiteral("保存到桌面"), menu,
                             [c, &exports] { SavePicture(c, exports); }),
             QKeySequence(Qt::CTRL | Qt::Key_S));
+    ShowKey(menu->addAction(QStringLiteral("另存为..."), menu,
+                            [c, &animationExports] { SavePictureAs(c, animationExports); }),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+// An animation out whole, as a GIF; greyed for a still picture.
+void AddAnimationEntries(QMenu *menu, const Controls &c, AnimationExports &exports)
+{
+    menu->addSeparator();
+    const bool animated = c.canvas->frameCount() > 1;
+    menu->addAction(QStringLiteral("保存动图到桌面"), menu,
+                    [c, &exports] { SaveAnimationToDesktop(c, exports); })
+        ->setEnabled(animated);
+    menu->addAction(QStringLiteral("复制动图"), menu, [c, &exports] { CopyAnimation(c, exports); })
+        ->setEnabled(animated);
 }
 
 // The captions' own section, after the entries above.
@@ -63,12 +80,12 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
     QAction *fit = menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitCanvas(c); });
     ShowKey(fit, QKeySequence(Qt::CTRL | Qt::Key_0));
     fit->setEnabled(c.canvas->hasDecodedPicture());
-    menu->addSeparator();
     const QString saved = globals.lastSavedFile;
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
                                       [saved] { ShowInFileManager(saved); });
     folder->setEnabled(!saved.isEmpty());
-    AddExportEntries(menu, c, exports);
+    AddExportEntries(menu, c, exports, *globals.animationExports);
+    AddAnimationEntries(menu, c, *globals.animationExports);
     AddCaptionEntries(menu, c);
     return menu;
 }

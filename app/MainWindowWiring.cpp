@@ -1,4 +1,5 @@
 // Every handled event of the main window, bound to its handler by name.
+#include "app/AnimationExportHandlers.h"
 #include "app/CanvasHandlers.h"
 #include "app/CanvasMenu.h"
 #include "app/CaptionEffectsMenu.h"
@@ -82,11 +83,15 @@ void MainWindow::wireHandlers()
     r.bind(c.saveButton, &QPushButton::clicked, [c, this] { SavePicture(c, m_exports); });
     WireExportResults(c, m_exports, m_globals.lastSavedFile);
     WireKeyboardShortcuts(c, r, m_exports);
+    WireAnimationExports(c, r, *m_globals.animationExports, m_globals.lastSavedFile);
 
     auto *dragOut = new DragOutGesture(this);
     dragOut->bind(c.canvas);
-    r.bind(dragOut, &DragOutGesture::dragStarted,
-           [c, this] { DragPictureOut(c, *m_globals.dragOut); });
+    r.bind(dragOut, &DragOutGesture::dragStarted, [c, this] {
+        // An animation goes out whole, as a GIF.
+        if (!DragAnimationOut(c, *m_globals.animationExports))
+            DragPictureOut(c, *m_globals.dragOut);
+    });
 
     // Anywhere on the field but the caption, so the menu is there even for a 0 × 0 canvas.
     c.field->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -8,12 +8,14 @@ void CreateGlobals(ProgramGlobals &globals)
     globals.dragState = DragState{};
     globals.lastSavedFile.clear();
     globals.dragOut = std::make_unique<DragOutPicture>(DragOutFolderPath());
+    globals.animationExports = std::make_unique<AnimationExports>();
 }
 
 void ReleaseGlobals(ProgramGlobals &globals)
 {
     globals.chosenFont.reset();
     globals.dragOut.reset();
+    globals.animationExports.reset();
 }
 
 } // namespace mimora

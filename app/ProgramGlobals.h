@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AnimationExportHandlers.h"
 #include "caption/DragState.h"
 #include "caption/FontSpec.h"
 #include "export/DragOutPicture.h"
@@ -17,12 +18,19 @@ struct ProgramGlobals
     DragState dragState;                     // the caption's drag
     QString lastSavedFile;                   // the file the last successful save wrote
     std::unique_ptr<DragOutPicture> dragOut; // the last picture dragged out, its PNG and file
+    std::unique_ptr<AnimationExports> animationExports; // save as, GIF out, their progress
 };
 
-/** Creates chosenFont with its start values and dragOut, empty; the drag state starts idle. */
+/**
+ * Creates chosenFont with its start values, dragOut and animationExports, empty; the drag state
+ * starts idle.
+ */
 void CreateGlobals(ProgramGlobals &globals);
 
-/** The exit routine: frees chosenFont and dragOut. */
+/**
+ * The exit routine: frees chosenFont and dragOut, and animationExports once a file it writes is
+ * written.
+ */
 void ReleaseGlobals(ProgramGlobals &globals);
 
 } // namespace mimora

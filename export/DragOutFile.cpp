@@ -1,6 +1,7 @@
 #include "export/DragOutFile.h"
 
 #include "export/DateTimeText.h"
+#include "export/WriteAll.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,25 +20,11 @@ namespace {
 // Names past this many clashes in one second are not worth trying: something else is wrong.
 constexpr int kMaxClashes = 100;
 
-QByteArray NumberedName(const QString &base, int number)
+QByteArray NumberedName(const QString &base, const QString &extension, int number)
 {
-    const QString name = number == 1 ? base + QStringLiteral(".png")
-                                     : base + QStringLiteral(" (%1).png").arg(number);
+    const QString name =
+        number == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(number) + extension;
     return QFile::encodeName(name);
-}
-
-bool WriteAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 // A regular file of ours, seen without following a symbolic link.
@@ -60,7 +47,7 @@ bool IsDragOutFileName(const QString &name)
     // DateTimeText: the date, then the time down to its last field that is not zero.
     static const QRegularExpression pattern(QStringLiteral(
         "^\\d{4}年\\d{1,2}月\\d{1,2}日(\\d{1,2}时(\\d{1,2}分(\\d{1,2}秒)?)?)?( \\([1-9]\\d*\\))?"
-        "\\.png$"));
+        "\\.(png|gif)$"));
     return pattern.match(name).hasMatch();
 }
 
@@ -68,9 +55,10 @@ DragOutFiles::DragOutFiles(QString folder, int maxFiles, qint64 maxBytes)
     : m_preferred(std::move(folder)), m_maxFiles(maxFiles), m_maxBytes(maxBytes)
 {}
 
-QString DragOutFiles::write(const QByteArray &png, const QDateTime &when)
+QString DragOutFiles::write(const QByteArray &bytes, const QDateTime &when,
+                            const QString &extension)
 {
-    if (png.isEmpty())
+    if (bytes.isEmpty())
         return {};
     if (!m_folder.isOpen())
         m_folder = PrivateFolder::Make(m_preferred, QStringLiteral("mimora-drag"));
@@ -78,19 +66,19 @@ QString DragOutFiles::write(const QByteArray &png, const QDateTime &when)
         return {};
     const QString base = DateTimeText(when);
     for (int number = 1; number <= kMaxClashes; ++number) {
-        const QByteArray name = NumberedName(base, number);
+        const QByteArray name = NumberedName(base, extension, number);
         const int fd = ::openat(m_folder.fd(), name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return {};
-        const bool written = WriteAll(fd, png);
+        const bool written = WriteAll(fd, bytes.constData(), bytes.size());
         if (::close(fd) != 0 || !written) {
             ::unlinkat(m_folder.fd(), name.constData(), 0);
             return {};
         }
-        m_written.push_back({name, png.size()});
+        m_written.push_back({name, bytes.size()});
         keepNewest();
         return m_folder.path() + u'/' + QFile::decodeName(name);
     }

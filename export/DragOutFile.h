@@ -16,7 +16,10 @@ namespace mimora {
  */
 QString DragOutFolderPath();
 
-/** Whether name is one DragOutFiles gives a file: DateTimeText, perhaps " (N)", then ".png". */
+/**
+ * Whether name is one DragOutFiles gives a file: DateTimeText, perhaps " (N)", then ".png" or
+ * ".gif".
+ */
 bool IsDragOutFileName(const QString &name);
 
 /**
@@ -34,11 +37,12 @@ public:
     explicit DragOutFiles(QString folder, int maxFiles = kMaxFiles, qint64 maxBytes = kMaxBytes);
 
     /**
-     * Writes png as DateTimeText(when) + ".png" (" (2).png", ... when taken), so that a receiver
-     * that keeps the name (a file manager) gets a readable one. Returns the file's path, or an
-     * empty string when nothing could be written.
+     * Writes bytes as DateTimeText(when) + extension (" (2)" before it, ... when taken), so that
+     * a receiver that keeps the name (a file manager) gets a readable one. Returns the file's
+     * path, or an empty string when nothing could be written.
      */
-    QString write(const QByteArray &png, const QDateTime &when);
+    QString write(const QByteArray &bytes, const QDateTime &when,
+                  const QString &extension = QStringLiteral(".png"));
 
     /** Whether path is a file this object wrote and still keeps. */
     bool holds(const QString &path) const;

@@ -1,12 +1,11 @@
 #include "export/DragOutPicture.h"
 
 #include "export/CaptureFormat.h"
+#include "export/DragOutData.h"
 #include "export/EncodePng.h"
 #include "export/SnapshotStripSource.h"
 
-#include <QMimeData>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -14,37 +13,6 @@
 namespace mimora {
 
 namespace {
-
-/** Answers for a DragOutPicture: the encoding is waited for only when a receiver asks. */
-class DragOutData : public QMimeData
-{
-public:
-    explicit DragOutData(DragOutPicture *picture) : m_picture(picture) {}
-
-    QStringList formats() const override
-    {
-        return {QStringLiteral("image/png"), QStringLiteral("text/uri-list")};
-    }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
-    {
-        if (mimeType == QLatin1String("image/png"))
-            return m_picture->png();
-        if (mimeType != QLatin1String("text/uri-list"))
-            return {};
-        const QString file = m_picture->file();
-        if (file.isEmpty())
-            return {};
-        const QUrl url = QUrl::fromLocalFile(file);
-        if (type.id() == QMetaType::QVariantList || type.id() == QMetaType::QUrl)
-            return QVariantList{url};
-        return url.toEncoded() + "\r\n";
-    }
-
-private:
-    DragOutPicture *m_picture;
-};
 
 // Hands out a snapshot's strips until cancelled; then a null strip ends the encoding.
 class CancellableStrips : public StripSource
@@ -125,7 +93,9 @@ QString DragOutPicture::file()
 
 QMimeData *DragOutPicture::offer()
 {
-    return new DragOutData(this);
+    // Asked for when the receiver wants it: the encoding is waited for only then.
+    return new DragOutData(
+        QStringLiteral("image/png"), [this] { return png(); }, [this] { return file(); });
 }
 
 } // namespace mimora

@@ -1,13 +1,17 @@
 #include "export/EncodePng.h"
 
 #include "export/StripRows.h"
+#include "export/WriteAll.h"
 
 #include <QBuffer>
 
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
+#include <functional>
 
 namespace mimora {
 
@@ -19,38 +23,91 @@ void AppendToArray(png_structp png, png_bytep data, size_t length)
         ->append(reinterpret_cast<const char *>(data), qsizetype(length));
 }
 
+// A file's descriptor and, once a write failed, its errno.
+struct FileOut
+{
+    int fd = -1;
+    int error = 0;
+};
+
+void WriteToFile(png_structp png, png_bytep data, size_t length)
+{
+    auto *out = static_cast<FileOut *>(png_get_io_ptr(png));
+    if (!WriteAll(out->fd, reinterpret_cast<const char *>(data), qsizetype(length))) {
+        out->error = errno;
+        png_error(png, "the file could not be written");
+    }
+}
+
 void NoFlush(png_structp) {}
 
-// Hands out the rows of a picture top to bottom, each as Format_RGB32 (0xffRRGGBB words); null
-// when the picture cannot be had.
-class RgbRows
+// What a PNG is made of: its size, how hard it is compressed, where its bytes go and where its
+// rows come from (Format_RGB32, 0xffRRGGBB words; null when there is none to give).
+struct PngRows
 {
-public:
-    virtual ~RgbRows() = default;
-    virtual const uchar *row(int y) = 0;
+    QSize size;
+    bool quick = false;
+    png_rw_ptr write = nullptr;
+    void *io = nullptr;
+    std::function<const uchar *(int y)> row;
 };
 
-class ImageRows : public RgbRows
+// The rows written as RGB. libpng reports errors by longjmp, so nothing in this frame may need
+// a destructor; false when libpng gave up.
+bool WriteRgbRows(png_structp png, png_infop info, const PngRows &rows)
 {
-public:
-    explicit ImageRows(const QImage &image) : m_image(image) {}
-    const uchar *row(int y) override { return m_image.constScanLine(y); }
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, rows.io, rows.write, NoFlush);
+    png_set_IHDR(png, info, png_uint_32(rows.size.width()), png_uint_32(rows.size.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (rows.quick) {
+        // Level 1 with the Sub filter: most of level 6's gain on photos and flat areas alike,
+        // at a fraction of its time; choosing a filter per row would cost more than it saves.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
+    png_write_info(png, info);
+    // A 32-bit word 0xffRRGGBB lies in memory as B, G, R, 0xff on little-endian machines and
+    // as 0xff, R, G, B on big-endian ones; libpng drops the filler and orders the rest.
+    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < rows.size.height(); ++y) {
+        const uchar *row = rows.row(y);
+        if (!row)
+            png_error(png, "a row could not be made");
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
 
-private:
-    const QImage &m_image;
-};
+bool WritePngRows(const PngRows &rows)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool written = info && WriteRgbRows(png, info, rows);
+    png_destroy_write_struct(&png, &info);
+    return written;
+}
 
-// One strip at a time, so memory stays one strip whatever the picture's height.
-class StripRowsOf : public RgbRows
+// One strip at a time, so memory stays one strip whatever the picture's height; a row is null
+// when its strip cannot be had or comes in the wrong size.
+class StripRowsOf
 {
 public:
     explicit StripRowsOf(StripSource &source)
         : m_source(source), m_size(source.size()), m_stripRows(StripRows(m_size.width()))
     {}
 
-    const uchar *row(int y) override
+    const uchar *row(int y)
     {
-        if (y >= m_top + m_strip.height()) {
+        if (m_strip.isNull() || y >= m_top + m_strip.height()) {
             m_top = y;
             const int rows = std::min(m_stripRows, m_size.height() - y);
             // The last strip goes first, so that its memory can serve the next one.
@@ -74,49 +131,12 @@ private:
     int m_top = 0;
 };
 
-// libpng reports errors by longjmp, so nothing in this frame may need a destructor (the rows'
-// owner lives in the caller's); false when libpng gave up or a row could not be had.
-bool WriteRgbRows(png_structp png, png_infop info, QSize size, RgbRows &rows, QByteArray *out)
+// Into memory, with room for the uncompressed rows: level 1 rarely needs more than half of it.
+QByteArray WritePngToArray(QSize size, std::function<const uchar *(int y)> row)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_write_fn(png, out, AppendToArray, NoFlush);
-    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    // Level 1 with the Sub filter: most of level 6's gain on photos and flat areas alike, at
-    // a fraction of its time; choosing a filter per row would cost more than it saves.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    // A 32-bit word 0xffRRGGBB lies in memory as B, G, R, 0xff on little-endian machines and
-    // as 0xff, R, G, B on big-endian ones; libpng drops the filler and orders the rest.
-    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        png_set_bgr(png);
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    } else {
-        png_set_filler(png, 0, PNG_FILLER_BEFORE);
-    }
-    for (int y = 0; y < size.height(); ++y) {
-        const uchar *row = rows.row(y);
-        if (!row)
-            return false;
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-QByteArray WritePng(QSize size, RgbRows &rows)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
     QByteArray out;
-    // Room for the uncompressed rows: level 1 rarely needs more than half of it.
     out.reserve(qsizetype(size.width()) * size.height() * 3 / 2);
-    const bool written = info && WriteRgbRows(png, info, size, rows, &out);
-    png_destroy_write_struct(&png, &info);
-    if (!written)
+    if (!WritePngRows({size, true, AppendToArray, &out, std::move(row)}))
         return {};
     out.squeeze();
     return out;
@@ -140,8 +160,7 @@ QByteArray EncodePngQuickly(const QImage &image)
     const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    ImageRows rows(rgb);
-    return WritePng(rgb.size(), rows);
+    return WritePngToArray(rgb.size(), [&rgb](int y) { return rgb.constScanLine(y); });
 }
 
 QByteArray EncodePngQuickly(StripSource &source)
@@ -149,7 +168,21 @@ QByteArray EncodePngQuickly(StripSource &source)
     if (source.size().isEmpty())
         return {};
     StripRowsOf rows(source);
-    return WritePng(source.size(), rows);
+    return WritePngToArray(source.size(), [&rows](int y) { return rows.row(y); });
+}
+
+std::optional<QString> WritePng(StripSource &source, int fd)
+{
+    const QSize size = source.size();
+    if (size.isEmpty())
+        return QStringLiteral("empty picture");
+    StripRowsOf rows(source);
+    FileOut out{fd};
+    if (WritePngRows({size, false, WriteToFile, &out, [&rows](int y) { return rows.row(y); }}))
+        return std::nullopt;
+    if (out.error)
+        return QString::fromLocal8Bit(std::strerror(out.error));
+    return QStringLiteral("the picture could not be made");
 }
 
 } // namespace mimora

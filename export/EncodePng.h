@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+
+#include <optional>
 
 namespace mimora {
 
@@ -23,5 +26,12 @@ QByteArray EncodePngQuickly(const QImage &image);
  * Empty for an empty picture or when a strip cannot be had (a null strip ends the encoding).
  */
 QByteArray EncodePngQuickly(StripSource &source);
+
+/**
+ * Writes the picture strip by strip into the file fd as an opaque PNG (8-bit RGB, zlib's
+ * default level), so that memory stays a strip whatever the picture's size. nullopt when it is
+ * written, else why not.
+ */
+std::optional<QString> WritePng(StripSource &source, int fd);
 
 } // namespace mimora

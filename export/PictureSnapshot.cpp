@@ -3,6 +3,10 @@
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
 
+#include <QPainter>
+
+#include <cmath>
+
 namespace mimora {
 
 PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions)
@@ -26,6 +30,27 @@ PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &c
 PictureSnapshot TakeSnapshot(const CanvasView &canvas, CaptionLabel *caption)
 {
     return TakeSnapshot(canvas, QList<QWidget *>{caption});
+}
+
+void TakeScreenResolution(QImage &image, const PictureSnapshot &snapshot)
+{
+    const auto dotsPerMeter = [](int dpi) { return int(std::lround(dpi / 0.0254)); };
+    image.setDotsPerMeterX(dotsPerMeter(snapshot.dpiX));
+    image.setDotsPerMeterY(dotsPerMeter(snapshot.dpiY));
+}
+
+void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band)
+{
+    for (PlacedCaption &caption : captions) {
+        const QRect shown = band & QRect(caption.at, caption.picture.box);
+        if (shown.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(shown);
+        painter.translate(caption.at);
+        caption.picture.paint(painter);
+        painter.restore();
+    }
 }
 
 } // namespace mimora

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QPoint>
 
+class QImage;
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace mimora {
@@ -46,5 +49,18 @@ struct PictureSnapshot
 PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions);
 /** The same with one caption, which may be null. */
 PictureSnapshot TakeSnapshot(const CanvasView &canvas, CaptionLabel *caption);
+
+/**
+ * Gives image the resolution of the snapshot's screen, so that captions painted on it lay out
+ * their text as they did there.
+ */
+void TakeScreenResolution(QImage &image, const PictureSnapshot &snapshot);
+
+/**
+ * Paints captions over the part band of the canvas (canvas coordinates, the canvas's top-left
+ * corner at the painter's origin), back to front, each only where it lies over the canvas, as
+ * the screen's capture holds it. May fill in each caption's kept pictures (see CaptionPicture).
+ */
+void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band);
 
 } // namespace mimora

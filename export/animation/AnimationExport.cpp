@@ -59,7 +59,8 @@ AnimationExportResult Finish(const FrameStage &frames, bool written,
     result.framesRead = frames.framesRead;
     result.cancelled = Cancelled(control);
     result.sourceFailed = frames.sourceFailed;
-    result.ok = written && !result.cancelled && !result.sourceFailed;
+    result.complete = written && !result.cancelled && frames.framesRead > 0;
+    result.ok = result.complete && !result.sourceFailed;
     if (!written && !result.cancelled)
         result.error = QStringLiteral("the file could not be written");
     else if (result.cancelled)

@@ -18,6 +18,7 @@ struct AnimationExportResult
     int framesRead = 0; // frames the source gave
     bool cancelled = false;
     bool sourceFailed = false; // a frame did not decode; the frames before it were written
+    bool complete = false;     // the file is whole and holds every frame read, none missing
     QString error;             // why it failed, for logs
 };
 

@@ -10,11 +10,13 @@
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "tests/app/StartedWindow.h"
+#include "tests/decode/DotAnimation.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -58,6 +60,7 @@ private slots:
     void entriesAreOfferedOnlyWhenTheyCanAct();
     void folderEntryShowsTheLastSavedFile();
     void exportEntriesFollowInTheirPlaces();
+    void animationEntriesWriteTheGif();
 
 private:
     const Controls &c() const { return m_window->controls(); }
@@ -177,8 +180,9 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QStringList texts;
     for (QAction *action : m_menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "适合窗口", "|", "打开所在文件夹", "|",
-                                 "复制图片", "保存到桌面", "|", "添加文字", "经典上下文字"}));
+    QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "适合窗口", "打开所在文件夹", "|",
+                                 "复制图片", "保存到桌面", "另存为...", "|", "保存动图到桌面",
+                                 "复制动图", "|", "添加文字", "经典上下文字"}));
     QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -186,6 +190,11 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QCOMPARE(entry(QStringLiteral("复制图片"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QCOMPARE(entry(QStringLiteral("保存到桌面"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(entry(QStringLiteral("另存为..."))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // The GIF entries are for animations only.
+    QVERIFY(!entry(QStringLiteral("保存动图到桌面"))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("复制动图"))->isEnabled());
 
     // They do what the buttons do, and say so on the buttons.
     QGuiApplication::clipboard()->clear();
@@ -195,6 +204,31 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     entry(QStringLiteral("保存到桌面"))->trigger();
     QTRY_COMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QVERIFY(QFile::exists(m_globals.lastSavedFile));
+}
+
+void CanvasMenuTest::animationEntriesWriteTheGif()
+{
+    c().canvas->setPicture(DotAnimation(16, 12, 6, 10));
+    rebuildMenu();
+    QAction *save = entry(QStringLiteral("保存动图到桌面"));
+    QVERIFY(save->isEnabled());
+    QVERIFY(entry(QStringLiteral("复制动图"))->isEnabled());
+    save->trigger();
+    QTRY_COMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
+    QVERIFY(m_globals.lastSavedFile.endsWith(QStringLiteral(".gif")));
+    QImageReader written(m_globals.lastSavedFile);
+    QCOMPARE(written.imageCount(), 6);
+    QCOMPARE(written.size(), c().canvas->size());
+
+    QGuiApplication::clipboard()->clear();
+    entry(QStringLiteral("复制动图"))->trigger();
+    QTRY_COMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->data(QStringLiteral("image/gif")).startsWith("GIF89a"));
+    QCOMPARE(copied->urls().size(), 1);
+    QFile file(copied->urls().first().toLocalFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), copied->data(QStringLiteral("image/gif")));
 }
 
 QTEST_MAIN(CanvasMenuTest)

@@ -37,4 +37,19 @@ inline QByteArray DotAnimation(int width, int height, int frames, int delayCenti
     return gif;
 }
 
+/**
+ * A DotAnimation whose frame number `broken` (0 first) holds codes no decoder can resolve: the
+ * frames before it decode, it and those after do not.
+ */
+inline QByteArray BrokenDotAnimation(int width, int height, int frames, int broken)
+{
+    QByteArray gif = DotAnimation(width, height, frames, 10);
+    const QByteArray frame("\x02\x02\x4c\x01\x00", 5);
+    qsizetype at = -1;
+    for (int i = 0; i <= broken; ++i)
+        at = gif.indexOf(frame, at + 1);
+    gif.replace(at, frame.size(), QByteArray("\x02\x02\x3c\x00\x00", 5));
+    return gif;
+}
+
 } // namespace mimora

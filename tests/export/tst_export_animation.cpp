@@ -1,4 +1,5 @@
 #include "../decode/DotAnimation.h"
+#include "DecodedAnimation.h"
 #include "export/animation/AnimationExport.h"
 #include "export/animation/CaptionOverlay.h"
 #include "export/animation/PictureFrameSource.h"
@@ -31,29 +32,6 @@ FrameOverlay Caption(QSize canvas)
     effects.outlineColour = 0x000000;
     return CaptionOverlay({QStringLiteral("动图 GIF"), font, 0xFFFFFF, effects},
                           QRect(4, canvas.height() / 3, canvas.width() - 8, 34));
-}
-
-struct Decoded
-{
-    QList<QImage> frames;
-    QList<int> delays;
-    int loopCount = 0;
-};
-
-Decoded DecodeAnimation(const QByteArray &bytes, const char *format = "gif")
-{
-    Decoded out;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    out.loopCount = reader.loopCount();
-    QImage frame;
-    while (reader.read(&frame)) {
-        out.frames.append(frame.convertToFormat(QImage::Format_RGB32));
-        out.delays.append(reader.nextImageDelay());
-    }
-    return out;
 }
 
 double Psnr(const QImage &a, const QImage &b)
@@ -275,12 +253,7 @@ void TestAnimationExport::webpLosslessRoundTrip()
 void TestAnimationExport::brokenFrameEndsTheExport()
 {
     // Six one-pixel frames; the fourth's codes are ones no decoder can resolve.
-    QByteArray gif = DotAnimation(16, 12, 6, 10);
-    const QByteArray frame("\x02\x02\x4c\x01\x00", 5);
-    qsizetype at = -1;
-    for (int i = 0; i < 4; ++i)
-        at = gif.indexOf(frame, at + 1);
-    gif.replace(at, frame.size(), QByteArray("\x02\x02\x3c\x00\x00", 5));
+    const QByteArray gif = BrokenDotAnimation(16, 12, 6, 3);
 
     PictureFrameSource source(gif, {QSize(16, 12), false, Qt::black}, {});
     AnimationExportResult result;

@@ -205,6 +205,7 @@ void DragOutFileTest::ourFileNames_data()
     QTest::newRow("midnight") << "2026年5月1日.png" << true;
     QTest::newRow("numbered") << DateTimeText(kWhen) + " (12).png" << true;
     QTest::newRow("no number zero") << "2026年5月1日 (0).png" << false;
+    QTest::newRow("a copied animation") << DateTimeText(kWhen) + " (2).gif" << true;
     QTest::newRow("other extension") << "2026年5月1日.jpg" << false;
     QTest::newRow("prefixed") << "x2026年5月1日.png" << false;
     QTest::newRow("a folder of old builds") << "Ab3xYz" << false;

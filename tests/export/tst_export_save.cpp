@@ -1,5 +1,6 @@
 #include "JpegChecks.h"
 #include "PatternStripSource.h"
+#include "Tmpfs.h"
 #include "export/DateTimeText.h"
 #include "export/DesktopFolderPath.h"
 #include "export/ImageStripSource.h"
@@ -30,31 +31,6 @@ QStringList Entries(const QString &folder)
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// A small file system of our own, so that full and read-only folders are real even for
-// root, who is not stopped by permissions.
-class Tmpfs
-{
-public:
-    Tmpfs(const QString &at, const char *options, unsigned long flags) : m_at(at)
-    {
-        m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs",
-                            MS_NOSUID | MS_NODEV | flags, options) == 0;
-        m_error = errno;
-    }
-    ~Tmpfs()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString error() const { return QString::fromLocal8Bit(std::strerror(m_error)); }
-
-private:
-    QString m_at;
-    bool m_mounted = false;
-    int m_error = 0;
-};
 
 bool HasUnnamedFiles(const QString &folder)
 {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace mimora {
+
+/** What a save did. */
+struct SaveResult
+{
+    bool ok = false;
+    /** The file written, when ok. */
+    QString filePath;
+    /**
+     * Why nothing was saved, when not ok: the path concerned and the reason, for logs (the
+     * window words its own message).
+     */
+    QString error;
+};
+
+/** How the file is written before it gets its name. */
+enum class TemporaryFile
+{
+    Unnamed, // O_TMPFILE, falling back to Named where the file system has no unnamed files
+    Named    // under a hidden name, renamed when complete
+};
+
+/** What a finished file may do to a file of the same name. */
+enum class Naming
+{
+    NeverReplace, // the name gets " (2)", " (3)", ... before the extension while taken
+    Replace       // the file of that name is replaced, in one step
+};
+
+/**
+ * Writes the whole content into the open file fd; nullopt when done, else why it failed.
+ * The file is synced afterwards by WriteFolderFile.
+ */
+using FileContent = std::function<std::optional<QString>(int fd)>;
+
+/**
+ * Writes a file named stem + extension (extension with its dot) in folder. It is written
+ * without a name (O_TMPFILE) in that folder and named only when complete and synced, so a
+ * failure (missing or read-only folder, full disk, content that fails, ...) and even a crash
+ * or kill leave nothing behind, and a replaced file stays whole until the new one takes its
+ * name. Where the file system has no unnamed files, it is written under a hidden temporary
+ * name and renamed when complete. The new file's mode is 0666 less the umask.
+ */
+SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
+                           Naming naming, const FileContent &content,
+                           TemporaryFile temporaryFile = TemporaryFile::Unnamed);
+
+} // namespace mimora

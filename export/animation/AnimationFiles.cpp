@@ -1,0 +1,138 @@
+#include "export/animation/AnimationFiles.h"
+
+#include "export/DateTimeText.h"
+#include "export/EncodePng.h"
+#include "export/JpegWriter.h"
+#include "export/SnapshotStripSource.h"
+#include "export/WriteAll.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace mimora {
+
+namespace {
+
+// Frames in a GIF or WebP; the reason when the file is not whole.
+struct WrittenFrames
+{
+    AnimationExportResult result;
+    QString writeError; // what the sink met, which says more than "could not be written"
+
+    std::optional<QString> problem() const
+    {
+        if (result.complete)
+            return std::nullopt;
+        return writeError.isEmpty() ? result.error : writeError;
+    }
+};
+
+AnimationExportResult WriteFrames(const AnimationSnapshot &snapshot, SaveFormat format,
+                                  const ByteSink &sink, AnimationExportControl &control)
+{
+    std::unique_ptr<AnimationSource> frames = SnapshotFrames(snapshot);
+    if (format == SaveFormat::Webp)
+        return ExportWebp(*frames, sink, &control);
+    GifQuantiseOptions options;
+    options.reserved = CaptionColours(snapshot.shown);
+    return ExportGif(*frames, sink, options, &control);
+}
+
+// The file's bytes go to fd; a failed write is remembered with its reason.
+ByteSink FileSink(int fd, QString *error)
+{
+    return [fd, error](const char *data, qsizetype size) {
+        if (WriteAll(fd, data, size))
+            return true;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
+}
+
+// The picture on screen, captions included, as a still file.
+std::optional<QString> WriteShown(const PictureSnapshot &shown, SaveFormat format, int fd)
+{
+    SnapshotStripSource source(shown);
+    if (source.size().isEmpty())
+        return QStringLiteral("empty picture");
+    if (format == SaveFormat::Jpeg) {
+        JpegWriter writer;
+        if (!writer.write(source, fd))
+            return writer.errorString();
+        return std::nullopt;
+    }
+    return WritePng(source, fd);
+}
+
+FileExportResult Outcome(SaveResult saved, const WrittenFrames &frames)
+{
+    FileExportResult result;
+    result.saved = std::move(saved);
+    result.cancelled = frames.result.cancelled;
+    result.framesWritten = frames.result.complete ? frames.result.framesRead : 0;
+    result.partial = frames.result.complete && frames.result.sourceFailed;
+    return result;
+}
+
+} // namespace
+
+FileExportResult SaveAs(const AnimationSnapshot &snapshot, const QString &path, SaveFormat format,
+                        AnimationExportControl &control)
+{
+    const QFileInfo file(path);
+    if (!HoldsAnimation(format)) {
+        if (control.progress)
+            control.progress(0, 1);
+        FileExportResult result;
+        result.saved =
+            WriteFolderFile(file.absolutePath(), file.fileName(), {}, Naming::Replace,
+                            [&](int fd) { return WriteShown(snapshot.shown, format, fd); });
+        result.framesWritten = result.saved.ok ? 1 : 0;
+        return result;
+    }
+    WrittenFrames frames;
+    SaveResult saved =
+        WriteFolderFile(file.absolutePath(), file.fileName(), {}, Naming::Replace, [&](int fd) {
+            frames.result =
+                WriteFrames(snapshot, format, FileSink(fd, &frames.writeError), control);
+            return frames.problem();
+        });
+    return Outcome(std::move(saved), frames);
+}
+
+FileExportResult SaveGifToFolder(const AnimationSnapshot &snapshot, const QString &folder,
+                                 const QDateTime &when, AnimationExportControl &control)
+{
+    WrittenFrames frames;
+    SaveResult saved = WriteFolderFile(
+        folder, DateTimeText(when), QStringLiteral(".gif"), Naming::NeverReplace, [&](int fd) {
+            frames.result =
+                WriteFrames(snapshot, SaveFormat::Gif, FileSink(fd, &frames.writeError), control);
+            return frames.problem();
+        });
+    return Outcome(std::move(saved), frames);
+}
+
+FileExportResult EncodeGif(const AnimationSnapshot &snapshot, AnimationExportControl &control)
+{
+    QByteArray bytes;
+    WrittenFrames frames;
+    frames.result = WriteFrames(
+        snapshot, SaveFormat::Gif,
+        [&bytes](const char *data, qsizetype size) {
+            bytes.append(data, size);
+            return true;
+        },
+        control);
+    SaveResult encoded;
+    encoded.ok = frames.result.complete;
+    if (const std::optional<QString> problem = frames.problem())
+        encoded.error = *problem;
+    FileExportResult result = Outcome(std::move(encoded), frames);
+    if (result.saved.ok)
+        result.bytes = std::move(bytes);
+    return result;
+}
+
+} // namespace mimora

@@ -1,0 +1,102 @@
+#include "export/animation/AnimationSnapshot.h"
+
+#include "canvas/CanvasView.h"
+#include "caption/Colorref.h"
+#include "export/SnapshotStripSource.h"
+#include "export/animation/PictureFrameSource.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace mimora {
+
+namespace {
+
+// Colours kept in every palette take room from the picture's own: a few captions' worth.
+constexpr std::size_t kMaxCaptionColours = 8;
+
+// The one frame of a still picture.
+class ShownFrame final : public AnimationSource
+{
+public:
+    explicit ShownFrame(PictureSnapshot shown) : m_shown(std::move(shown)) {}
+
+    QSize size() const override { return m_shown.size(); }
+    int frameCount() override { return 1; }
+    int loopCount() override { return 0; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_given || size().isEmpty())
+            return std::nullopt;
+        m_given = true;
+        SnapshotStripSource source(m_shown);
+        return PictureFrame{source.renderStrip(0, size().height()), 0};
+    }
+    bool failed() const override { return false; }
+
+private:
+    PictureSnapshot m_shown;
+    bool m_given = false;
+};
+
+// The captions over each frame, painted as over the still picture. The frames are painted on
+// one thread, which keeps what the captions lay out for the next frame.
+FrameOverlay CaptionsOver(const PictureSnapshot &shown)
+{
+    if (shown.captions.isEmpty())
+        return {};
+    auto captions = std::make_shared<PictureSnapshot>();
+    captions->captions = shown.captions;
+    captions->dpiX = shown.dpiX;
+    captions->dpiY = shown.dpiY;
+    return [captions](QImage &frame) {
+        TakeScreenResolution(frame, *captions);
+        QPainter painter(&frame);
+        PaintCaptions(painter, captions->captions, frame.rect());
+    };
+}
+
+} // namespace
+
+AnimationSnapshot TakeAnimationSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions)
+{
+    AnimationSnapshot snapshot;
+    snapshot.shown = TakeSnapshot(canvas, captions);
+    if (canvas.frameCount() > 1)
+        snapshot.animation = canvas.picture();
+    return snapshot;
+}
+
+std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapshot)
+{
+    if (!snapshot.isAnimated())
+        return std::make_unique<ShownFrame>(snapshot.shown);
+    const CanvasPicture &canvas = snapshot.shown.canvas;
+    return std::make_unique<PictureFrameSource>(
+        snapshot.animation, CanvasLook{canvas.size, canvas.stretched, canvas.background},
+        CaptionsOver(snapshot.shown));
+}
+
+std::vector<QRgb> CaptionColours(const PictureSnapshot &snapshot)
+{
+    std::vector<QRgb> colours;
+    const auto keep = [&colours](std::uint32_t colorref) {
+        const QRgb colour = ColorrefToQColor(colorref).rgb();
+        if (colours.size() < kMaxCaptionColours &&
+            std::find(colours.begin(), colours.end(), colour) == colours.end())
+            colours.push_back(colour);
+    };
+    for (auto caption = snapshot.captions.crbegin(); caption != snapshot.captions.crend();
+         ++caption) {
+        const CaptionLook &look = caption->picture.look;
+        if (look.text.isEmpty())
+            continue;
+        keep(look.colour);
+        if (look.effects.outline)
+            keep(OutlineColour(look.effects, look.colour));
+    }
+    return colours;
+}
+
+} // namespace mimora
