@@ -5,10 +5,12 @@
 #include "app/CaptionListHandlers.h"
 #include "app/Controls.h"
 #include "app/ExportHandlers.h"
+#include "app/HistoryWiring.h"
 #include "app/PictureInput.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/CanvasView.h"
 #include "export/ShowInFileManager.h"
+#include "history/FieldHistory.h"
 
 #include <QMenu>
 
@@ -63,6 +65,26 @@ void AddCaptionEntries(QMenu *menu, const Controls &c)
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
 }
 
+// Named after the step, e.g. "撤销 拖动文字"; greyed with nothing to undo or redo.
+void AddHistoryEntries(QMenu *menu, const Controls &c)
+{
+    FieldHistory &history = *c.history;
+    // Typing since the box took the focus counts as a step from here.
+    history.closeStep();
+    menu->addSeparator();
+    const auto entry = [](const QString &verb, const QString &step) {
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+    };
+    QAction *undo = menu->addAction(entry(QStringLiteral("撤销"), history.undoText()), menu,
+                                    [c] { UndoFieldStep(c); });
+    ShowKey(undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(history.canUndo());
+    QAction *redo = menu->addAction(entry(QStringLiteral("重做"), history.redoText()), menu,
+                                    [c] { RedoFieldStep(c); });
+    ShowKey(redo, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(history.canRedo());
+}
+
 } // namespace
 
 QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
@@ -87,6 +109,7 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
     AddExportEntries(menu, c, exports, *globals.animationExports);
     AddAnimationEntries(menu, c, *globals.animationExports);
     AddCaptionEntries(menu, c);
+    AddHistoryEntries(menu, c);
     return menu;
 }
 

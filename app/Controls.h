@@ -13,6 +13,7 @@ class CaptionLabel;
 class CaptionList;
 class CaptionStack;
 class ColourPicker;
+class FieldHistory;
 class FieldView;
 class FileDropTarget;
 class FontChooser;
@@ -57,6 +58,7 @@ struct Controls
     PictureLoader *pictureLoader = nullptr;
     CaptionList *captions = nullptr;      // every caption, 透明标签1 first; one is selected
     CaptionStack *captionViews = nullptr; // their views in the field, back to front
+    FieldHistory *history = nullptr;      // the undo steps of everything the field shows
 };
 
 } // namespace mimora

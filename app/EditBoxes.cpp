@@ -2,6 +2,8 @@
 
 #include "caption/ColourEmojiHighlighter.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -57,6 +59,13 @@ void TextEditBox::insertFromMimeData(const QMimeData *source)
     const QString text = source ? source->text() : QString();
     if (!text.isEmpty())
         insertPlainText(text);
+}
+
+bool EditBoxHasFocus()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+           qobject_cast<const QAbstractSpinBox *>(focus);
 }
 
 } // namespace mimora

@@ -44,4 +44,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 };
 
+/** An edit box (or spin box) has the focus: it keeps its own editing keys. */
+bool EditBoxHasFocus();
+
 } // namespace mimora

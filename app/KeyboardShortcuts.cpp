@@ -3,15 +3,12 @@
 #include "app/CanvasHandlers.h"
 #include "app/CaptionListHandlers.h"
 #include "app/Controls.h"
+#include "app/EditBoxes.h"
 #include "app/EventRules.h"
 #include "app/ExportHandlers.h"
 #include "app/PictureInput.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QLineEdit>
 #include <QShortcut>
-#include <QTextEdit>
 
 namespace mimora {
 
@@ -22,13 +19,6 @@ QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
     // Window-wide, so they work whichever control has the focus; an edit box
     // claims its own keys (Ctrl+C, Ctrl+V, ...) before a shortcut sees them.
     return new QShortcut(keys, window, nullptr, nullptr, Qt::WindowShortcut);
-}
-
-bool EditBoxHasFocus()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
-           qobject_cast<const QAbstractSpinBox *>(focus);
 }
 
 void WireCaptionShortcuts(const Controls &c, EventRules &rules)

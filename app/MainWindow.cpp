@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CanvasHandlers.h"
+#include "app/HistoryWiring.h"
 #include "app/ProgramGlobals.h"
 #include "app/Version.h"
 #include "app/WindowBuilder.h"
@@ -8,6 +9,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
+#include "history/FieldHistory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +62,13 @@ void MainWindow::InitMainWindow()
     m_rules.writeChecked(c.boldBox, true);
     m_rules.writeSelection(c.templateList, 0);
     ApplyTemplate(c);
+    StartFieldHistory(c);
+}
+
+void MainWindow::endCaptionDrag()
+{
+    m_dragger.end();
+    m_controls.history->release(&m_dragger);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
@@ -67,7 +76,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     // A drag whose release never arrived (the grab was taken away) ends here.
     if (m_dragger.isDragging() && !event->buttons().testFlag(Qt::LeftButton)) {
-        m_dragger.end();
+        endCaptionDrag();
         return;
     }
     emit mouseMoved(p.x(), p.y());
@@ -85,7 +94,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     // Another program took the pointer away mid-drag: end the drag.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_dragger.isDragging())
-        m_dragger.end();
+        endCaptionDrag();
     QWidget::changeEvent(event);
 }
 

@@ -43,6 +43,7 @@ protected:
 private:
     void setUpWindow();
     void wireHandlers();
+    void endCaptionDrag();
 
     ProgramGlobals &m_globals;
     EventRules m_rules;

@@ -5,6 +5,7 @@
 #include "app/CaptionEffectsMenu.h"
 #include "app/CaptionHandlers.h"
 #include "app/ExportHandlers.h"
+#include "app/HistoryWiring.h"
 #include "app/KeyboardShortcuts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
@@ -19,6 +20,8 @@
 #include "caption/CaptionList.h"
 #include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
+#include "history/FieldHistory.h"
+#include "history/StepName.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -27,6 +30,8 @@ namespace mimora {
 
 void MainWindow::wireHandlers()
 {
+    // First: every handler below reaches the history through its copy of the controls.
+    WireFieldHistory(m_controls, m_rules, this);
     const Controls &c = m_controls;
     EventRules &r = m_rules;
 
@@ -35,10 +40,11 @@ void MainWindow::wireHandlers()
         const QPoint at = c.field->toModel(QPoint(x, y));
         m_dragger.track(at.x(), at.y());
     });
-    r.bindPoint(this, &MainWindow::leftReleased, [this](int, int) { m_dragger.end(); });
-    // A press on a caption selects it and starts its drag.
+    r.bindPoint(this, &MainWindow::leftReleased, [this](int, int) { endCaptionDrag(); });
+    // A press on a caption selects it and starts its drag, which is one step however long.
     const auto wireCaptionView = [this, c, &r](CaptionLabel *view) {
         r.bindPoint(view, &CaptionLabel::leftPressed, [this, c, view](int x, int y) {
+            c.history->hold(&m_dragger, unsigned(ChangeAspect::Place));
             c.captions->select(c.captionViews->indexOf(view));
             m_dragger.begin(x, y);
         });

@@ -30,6 +30,7 @@ void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture>
     m_scaled = QImage();
     startDelay();
     update();
+    emit changed();
 }
 
 void CanvasView::setStretched(bool stretched)

@@ -47,8 +47,13 @@ public:
     /** What the canvas shows now, as a value that paints the same later and on any thread. */
     CanvasPicture snapshot() const;
 
+signals:
+    /** Another picture, or another place or size: what the field shows changed. */
+    void changed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void geometryWritten() override { emit changed(); }
 
 private:
     void startDelay();

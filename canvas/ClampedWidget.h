@@ -18,6 +18,10 @@ public:
     void setTop(long long top);
     void setWidth(long long width);
     void setHeight(long long height);
+
+protected:
+    /** After each write, also while hidden, when Qt holds the resize and move events back. */
+    virtual void geometryWritten() {}
 };
 
 } // namespace mimora

@@ -1,5 +1,7 @@
 #include "caption/CaptionList.h"
 
+#include <algorithm>
+
 namespace mimora {
 
 CaptionList::CaptionList(const CaptionValue &first, QObject *parent)
@@ -30,6 +32,19 @@ bool CaptionList::remove(int index)
     if (wasSelected)
         emit selectionChanged(m_selected);
     return true;
+}
+
+void CaptionList::assign(const QList<CaptionValue> &values, int selected)
+{
+    if (values.isEmpty())
+        return;
+    for (int i = 0; i < std::min(count(), int(values.size())); ++i)
+        set(i, values.at(i));
+    while (count() > values.size())
+        remove(count() - 1);
+    while (count() < values.size())
+        add(values.at(count()));
+    select(selected);
 }
 
 void CaptionList::select(int index)

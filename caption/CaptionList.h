@@ -19,6 +19,7 @@ public:
     explicit CaptionList(const CaptionValue &first, QObject *parent = nullptr);
 
     int count() const { return int(m_values.size()); }
+    const QList<CaptionValue> &values() const { return m_values; }
     const CaptionValue &at(int index) const { return m_values.at(index); }
     int selected() const { return m_selected; }
     const CaptionValue &selectedValue() const { return at(m_selected); }
@@ -33,6 +34,12 @@ public:
     void announceSelection() { emit selectionChanged(m_selected); }
     /** Replaces an entry; announced only when something changed. */
     void set(int index, const CaptionValue &value);
+
+    /**
+     * Makes the list values (not empty) with selected selected, through the announced changes:
+     * entries set in place, the surplus removed from the end, the missing added.
+     */
+    void assign(const QList<CaptionValue> &values, int selected);
 
     /** Changes the selected entry in place through change(CaptionValue &). */
     template <typename Change> void editSelected(Change change)

@@ -4,6 +4,7 @@
 #include "app/ProgramGlobals.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -14,6 +15,15 @@ inline std::unique_ptr<mimora::MainWindow> StartMainWindow(mimora::ProgramGlobal
     auto window = std::make_unique<mimora::MainWindow>(globals);
     window->InitMainWindow();
     return window;
+}
+
+/** Shows the window and gives it the focus, as a person's click would; false if it never gets it.
+ */
+inline bool ShowActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 /**

@@ -182,7 +182,8 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "适合窗口", "打开所在文件夹", "|",
                                  "复制图片", "保存到桌面", "另存为...", "|", "保存动图到桌面",
-                                 "复制动图", "|", "添加文字", "经典上下文字"}));
+                                 "复制动图", "|", "添加文字", "经典上下文字", "|", "撤销",
+                                 "重做"}));
     QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -204,6 +205,20 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     entry(QStringLiteral("保存到桌面"))->trigger();
     QTRY_COMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QVERIFY(QFile::exists(m_globals.lastSavedFile));
+
+    // Nothing to undo until a step: a copy and a save are none. Then the entry names it.
+    rebuildMenu();
+    QVERIFY(!entry(QStringLiteral("撤销"))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("重做"))->isEnabled());
+    ZoomCanvas(c(), kZoomInFactor);
+    rebuildMenu();
+    QAction *undo = entry(QStringLiteral("撤销 缩放图片"));
+    QVERIFY(undo && undo->isEnabled());
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->trigger();
+    QCOMPARE(c().canvas->size(), QSize(234, 234));
+    rebuildMenu();
+    QVERIFY(entry(QStringLiteral("重做 缩放图片"))->isEnabled());
 }
 
 void CanvasMenuTest::animationEntriesWriteTheGif()

@@ -53,9 +53,7 @@ private slots:
     void init()
     {
         m_window = StartMainWindow(m_globals);
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(ShowActive(*m_window));
     }
     void cleanup() { m_window.reset(); }
 

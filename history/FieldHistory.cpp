@@ -1,0 +1,227 @@
+#include "history/FieldHistory.h"
+
+#include "history/StepName.h"
+
+#include <QSet>
+#include <QTimer>
+#include <QUndoCommand>
+
+namespace mimora {
+
+/** One step: the field before and after it. */
+class FieldStep : public QUndoCommand
+{
+public:
+    FieldStep(FieldHistory &history, FieldState before, FieldState after, const QString &name)
+        : QUndoCommand(name), m_history(history), m_before(std::move(before)),
+          m_after(std::move(after))
+    {}
+
+    const FieldState &before() const { return m_before; }
+    const FieldState &after() const { return m_after; }
+
+    void undo() override
+    {
+        if (!m_history.m_rebuilding)
+            m_history.applyState(m_before);
+    }
+    // The first redo comes with the push, when the field already shows the step.
+    void redo() override
+    {
+        if (m_pushed && !m_history.m_rebuilding)
+            m_history.applyState(m_after);
+        m_pushed = true;
+    }
+
+private:
+    FieldHistory &m_history;
+    FieldState m_before;
+    FieldState m_after;
+    bool m_pushed = false;
+};
+
+namespace {
+
+const FieldStep *StepAt(const QUndoStack &stack, int index)
+{
+    return static_cast<const FieldStep *>(stack.command(index));
+}
+
+// The distinct buffers among the pictures of steps first … count − 1.
+qint64 DistinctPictureBytes(const QUndoStack &stack, int first)
+{
+    QSet<const char *> seen;
+    qint64 bytes = 0;
+    const auto add = [&](const ImageData &picture) {
+        if (!picture.isEmpty() && !seen.contains(picture.constData())) {
+            seen.insert(picture.constData());
+            bytes += picture.size();
+        }
+    };
+    for (int i = first; i < stack.count(); ++i) {
+        add(StepAt(stack, i)->before().canvas.picture);
+        add(StepAt(stack, i)->after().canvas.picture);
+    }
+    return bytes;
+}
+
+} // namespace
+
+FieldHistory::FieldHistory(Capture capture, Apply apply, QObject *parent, qint64 pictureBudget)
+    : QObject(parent), m_capture(std::move(capture)), m_apply(std::move(apply)),
+      m_pictureBudget(pictureBudget)
+{
+    m_stack.setUndoLimit(kStepLimit);
+    connect(&m_stack, &QUndoStack::indexChanged, this, &FieldHistory::changed);
+}
+
+void FieldHistory::reset()
+{
+    m_stack.clear();
+    m_open.reset();
+    m_openHeld = false;
+    m_committed = m_capture();
+    emit changed();
+}
+
+void FieldHistory::noteChange()
+{
+    if (m_applying)
+        return;
+    const FieldState now = m_capture();
+    if (m_open && m_openHeld) {
+        if (DescribeChange(*m_open, now).onlyIn(*m_held)) {
+            m_committed = now;
+            return;
+        }
+        // Something else changed mid-gesture: the gesture's step ends where it stood.
+        if (!SameContent(*m_open, m_committed))
+            push(*m_open, m_committed);
+        m_open.reset();
+    }
+    if (!m_open) {
+        m_open = m_committed;
+        m_openHeld = m_held && DescribeChange(m_committed, now).onlyIn(*m_held);
+    }
+    // A held step's last good state: where it ends if something else interrupts it.
+    if (m_openHeld)
+        m_committed = now;
+    else
+        queueClose();
+}
+
+void FieldHistory::hold(const void *owner, unsigned allowed)
+{
+    closeStep();
+    m_held = allowed;
+    m_holder = owner;
+}
+
+void FieldHistory::release(const void *owner)
+{
+    if (owner != m_holder)
+        return;
+    m_held.reset();
+    m_holder = nullptr;
+    closeStep();
+}
+
+void FieldHistory::closeStep()
+{
+    if (!m_open)
+        return;
+    const FieldState before = std::move(*m_open);
+    m_open.reset();
+    m_openHeld = false;
+    const FieldState after = m_capture();
+    if (!SameContent(before, after))
+        push(before, after);
+    else
+        m_committed = after;
+}
+
+void FieldHistory::undo()
+{
+    closeStep();
+    m_stack.undo();
+}
+
+void FieldHistory::redo()
+{
+    closeStep();
+    m_stack.redo();
+}
+
+qint64 FieldHistory::pictureBytes() const
+{
+    return DistinctPictureBytes(m_stack, 0);
+}
+
+void FieldHistory::push(FieldState before, const FieldState &after)
+{
+    FieldState kept = after;
+    before.canvas.picture = heldPicture(before.canvas.picture);
+    kept.canvas.picture = heldPicture(kept.canvas.picture);
+    const QString name = StepName(DescribeChange(before, kept));
+    m_committed = kept;
+    m_stack.push(new FieldStep(*this, std::move(before), std::move(kept), name));
+    keepWithinBudget();
+}
+
+void FieldHistory::applyState(const FieldState &state)
+{
+    m_open.reset();
+    m_openHeld = false;
+    withoutRecording([&] { m_apply(state); });
+    // The state asked for, not read back: a large picture may still be decoding.
+    m_committed = state;
+}
+
+// Equal bytes from a second drop of the same file are held once.
+ImageData FieldHistory::heldPicture(const ImageData &picture) const
+{
+    for (int i = m_stack.count() - 1; i >= 0; --i) {
+        for (const FieldState *state :
+             {&StepAt(m_stack, i)->after(), &StepAt(m_stack, i)->before()}) {
+            if (SamePicture(state->canvas.picture, picture))
+                return state->canvas.picture;
+        }
+    }
+    return picture;
+}
+
+void FieldHistory::keepWithinBudget()
+{
+    int first = 0;
+    while (first < m_stack.count() && DistinctPictureBytes(m_stack, first) > m_pictureBudget)
+        ++first;
+    if (first == 0)
+        return;
+    // The stack drops only whole histories, so the steps kept go onto it afresh.
+    QList<std::pair<FieldState, FieldState>> kept;
+    QStringList names;
+    for (int i = first; i < m_stack.count(); ++i) {
+        kept.append({StepAt(m_stack, i)->before(), StepAt(m_stack, i)->after()});
+        names.append(m_stack.text(i));
+    }
+    m_rebuilding = true;
+    m_stack.clear();
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        m_stack.push(new FieldStep(*this, kept[i].first, kept[i].second, names[i]));
+    m_rebuilding = false;
+}
+
+void FieldHistory::queueClose()
+{
+    if (m_closeQueued)
+        return;
+    m_closeQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_closeQueued = false;
+        // A gesture held since holds its step on.
+        if (!m_openHeld)
+            closeStep();
+    });
+}
+
+} // namespace mimora

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "history/FieldState.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+#include <functional>
+#include <optional>
+
+namespace mimora {
+
+/**
+ * The picture field's undo history: every change to what the field shows becomes one step on
+ * a QUndoStack, holding the states before and after it as values.
+ *
+ * The field reports that something changed (noteChange); the changes of one event form one
+ * step, closed once control returns to the event loop, so no path of the program can change
+ * the picture without a step. A gesture (a drag, typing in a box) holds its step open across
+ * events until released, while it changes nothing but the aspects it may change; anything else
+ * closes the gesture's step where it stood and starts its own. Steps are named after what
+ * changed. Pictures are held as the bytes they were decoded from, one buffer for equal bytes;
+ * at most kStepLimit steps and kPictureBudget bytes (or the budget given) of pictures are kept, the
+ * oldest dropped.
+ */
+class FieldHistory : public QObject
+{
+    Q_OBJECT
+public:
+    using Capture = std::function<FieldState()>;
+    using Apply = std::function<void(const FieldState &)>;
+
+    static constexpr int kStepLimit = 200;
+    static constexpr qint64 kPictureBudget = qint64(256) << 20;
+
+    /** capture reads the field as it is; apply makes it show a state. */
+    FieldHistory(Capture capture, Apply apply, QObject *parent = nullptr,
+                 qint64 pictureBudget = kPictureBudget);
+
+    /** Takes the field as it is now as the start of the history, which is emptied. */
+    void reset();
+
+    /** The field changed, or may have; a no-op while a state is being applied. */
+    void noteChange();
+    /**
+     * From now until owner releases it, changes that touch only allowed (ChangeAspect bits) in
+     * at most one caption make one step. A later hold takes over.
+     */
+    void hold(const void *owner, unsigned allowed);
+    /** Ends owner's hold and its step; nothing when another holds. */
+    void release(const void *owner);
+    /** Ends the step under way, if any, at the field's state now. */
+    void closeStep();
+
+    void undo();
+    void redo();
+    bool canUndo() const { return m_stack.canUndo(); }
+    bool canRedo() const { return m_stack.canRedo(); }
+    QString undoText() const { return m_stack.undoText(); }
+    QString redoText() const { return m_stack.redoText(); }
+    int count() const { return m_stack.count(); }
+
+    /** The bytes of the distinct pictures the steps hold. */
+    qint64 pictureBytes() const;
+
+    /** Runs change as part of applying a state: what it changes is not a step. */
+    template <typename Change> void withoutRecording(Change change)
+    {
+        const bool was = m_applying;
+        m_applying = true;
+        change();
+        m_applying = was;
+    }
+
+signals:
+    /** The steps or the position in them changed: menus and actions follow. */
+    void changed();
+
+private:
+    friend class FieldStep;
+
+    void push(FieldState before, const FieldState &after);
+    void applyState(const FieldState &state);
+    ImageData heldPicture(const ImageData &picture) const;
+    void keepWithinBudget();
+    void queueClose();
+
+    Capture m_capture;
+    Apply m_apply;
+    qint64 m_pictureBudget;
+    QUndoStack m_stack;
+    FieldState m_committed;           // where the next step starts
+    std::optional<FieldState> m_open; // the state before the step under way
+    bool m_openHeld = false;          // that step belongs to the gesture held
+    std::optional<unsigned> m_held;
+    const void *m_holder = nullptr;
+    bool m_applying = false;
+    bool m_rebuilding = false;
+    bool m_closeQueued = false;
+};
+
+} // namespace mimora
