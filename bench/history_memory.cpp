@@ -1,7 +1,9 @@
 // What the undo history costs in memory: the window's resident memory above idle while a
-// 12 MP photo is dropped 50 times, and while 50 different 12 MP photos are (the history's
-// picture budget then decides). Prints one line per case for tools/bench.sh.
+// 12 MP photo is dropped 50 times, a template chosen before each drop, and while 50 different
+// 12 MP photos are (the history's picture budget then decides). Prints one line per case for
+// tools/bench.sh.
 #include "app/CanvasHandlers.h"
+#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "canvas/PictureLoader.h"
@@ -72,7 +74,12 @@ Run DropAll(const QStringList &paths)
     const Controls &c = window.controls();
     const qint64 idle = ResidentKiB();
     Run run;
+    int drop = 0;
     for (const QString &path : paths) {
+        // A template between drops, so that each drop is a step even when the photo is the same.
+        window.rules().writeSelection(c.templateList, drop++ % 38);
+        ApplyTemplate(c);
+        QCoreApplication::processEvents();
         LoadDroppedPhoto(c, QStringList{path});
         if (!QTest::qWaitFor([&c] { return !c.pictureLoader->isBusy(); }, 60'000))
             std::fprintf(stderr, "%s: not shown within a minute\n", qPrintable(path));

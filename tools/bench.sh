@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh --test
 cmake --preset dev -DMIMORA_BENCH=ON >/dev/null
-cmake --build --preset dev --target bench_decode bench_canvas bench_save bench_drag startup_probe bare_window cjk_window mimora
+cmake --build --preset dev --target bench_decode bench_canvas bench_save bench_drag startup_probe bare_window cjk_window history_memory mimora
 bin=build/dev/bench
 runs=${MIMORA_BENCH_RUNS:-21}
 export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -60,6 +60,10 @@ row "start-up to first frame / bare Qt window (median of $runs)" \
 # The biggest canvas there is: its save must stay under 512 MiB.
 huge=$( { /usr/bin/time -f 'peak %M' "$bin/bench_save" --huge "$work"; } 2>&1 | grep -E '^(huge|peak)')
 huge_mib=$(awk '/^peak/ { printf "%.0f", $2 / 1024 }' <<<"$huge")
+# The undo history while 12 MP photos are dropped: the same one 50 times, then 50 different.
+history=$("$bin/history_memory" 2>/dev/null)
+same_mib=$(sed -n 's/^same photo dropped 50 times: \([0-9]*\) MiB.*/\1/p' <<<"$history")
+different_mib=$(sed -n 's/^50 different photos: \([0-9]*\) MiB.*/\1/p' <<<"$history")
 huge_wait=$(sed -n 's/.*event loop waited at most \([0-9]*\) ms.*/\1/p' <<<"$huge")
 
 echo
@@ -68,6 +72,8 @@ printf '%-58s %10s %8s  %s\n' "figure (ours / baseline)" "ratio" "bar" "verdict"
 printf '%s\n' "${rows[@]}"
 printf '%-58s %10s %8s  %s\n' "save 32627x32627: peak memory (MiB)" "$huge_mib" 512 "$(verdict "$huge_mib" 512)"
 printf '%-58s %10s %8s  %s\n' "save 32627x32627: longest wait of the window (ms)" "$huge_wait" 500 "$(verdict "$huge_wait" 500)"
+printf '%-58s %10s %8s  %s\n' "undo: 50 drops of a 12 MP photo, MiB above idle" "$same_mib" 300 "$(verdict "$same_mib" 300)"
+printf '%-58s %10s %8s  %s\n' "undo: 50 different 12 MP photos, MiB above idle" "$different_mib" 300 "$(verdict "$different_mib" 300)"
 echo
 echo "also: save 379x384 to disk / bare libjpeg into a file: $disk_save (the save's two fsyncs, kept so a crash cannot leave a broken file)"
 echo "also: start-up $((to / 1000000)) ms vs $((tb / 1000000)) ms; peak memory after start-up $((mo / 1024)) MiB vs $((mb / 1024)) MiB (ratio $(awk -v a="$mo" -v b="$mb" 'BEGIN { printf "%.2f", a / b }'))"

@@ -191,8 +191,8 @@ void UndoTest::eachEditUndoneAndRedone_data()
          {std::pair{"small photo dropped", small}, std::pair{"large photo dropped", large}}) {
         row(
             tag, nothing,
-            [c, path](MainWindow &w) {
-                LoadDroppedPhoto(c(w), QStringList{path});
+            [c, file = path](MainWindow &w) {
+                LoadDroppedPhoto(c(w), QStringList{file});
                 QVERIFY(LoadsSettle(c(w)));
             },
             u"更换图片");

@@ -190,13 +190,14 @@ def test_an_animation_dragged_out_arrives_as_a_gif(mimora, drag_source, drop_tar
 
 
 def canvas_menu_entry(mimora, ups):
-    """Picks the canvas menu's entry that many up from its end (past greyed ones) by keyboard."""
+    """Picks by keyboard the canvas menu's entry that many up from 经典上下文字 (1), past greyed
+    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo."""
     beside = (205, CANVAS[3] + 4, 300, CANVAS[3] + 60)
     before = mimora.grab().crop(beside)
     mimora.right_click(200, 120)  # the picture, away from the caption
     wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
                "the canvas menu")
-    mimora.key(*["Up"] * ups, "Return")
+    mimora.key(*["Up"] * (ups + 1), "Return")
 
 
 def test_the_canvas_menu_saves_and_copies_the_gif(mimora, drag_source, folder):
