@@ -38,15 +38,16 @@ qint64 ResidentKiB()
     return 0;
 }
 
-// A camera-like 4000 × 3000 JPEG: smooth light with fine grain, a few MB at quality 90.
-QString WritePhoto(const QString &folder, int seed)
+// A camera-like 4000 × 3000 JPEG: smooth light with fine grain, a few MB at quality 90 (more
+// grain, more MB).
+QString WritePhoto(const QString &folder, int seed, int grainLevels)
 {
     QImage photo(4000, 3000, QImage::Format_RGB32);
     QRandomGenerator grain(seed);
     for (int y = 0; y < photo.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) {
-            const int noise = int(grain.bounded(12));
+            const int noise = int(grain.bounded(grainLevels));
             row[x] = qRgb((x / 16 + seed * 7 + noise) & 255, (y / 12 + noise) & 255,
                           ((x + y) / 28 + noise) & 255);
         }
@@ -102,13 +103,17 @@ void Print(const char *what, const Run &run)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // --grain N: the grain's strength, 12 by default (2.3 MB photos); 40 makes 5 MB ones.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--grain"));
+    const int grain = at >= 0 && at + 1 < args.size() ? std::max(1, args.at(at + 1).toInt()) : 12;
     QTemporaryDir folder;
-    const QString one = WritePhoto(folder.path(), 0);
+    const QString one = WritePhoto(folder.path(), 0, grain);
     std::printf("photo: 4000 x 3000, %lld KiB\n", QFileInfo(one).size() / 1024);
     Print("same photo dropped 50 times", DropAll(QStringList(kDrops, one)));
     QStringList different;
     for (int i = 1; i <= kDrops; ++i)
-        different.append(WritePhoto(folder.path(), i));
+        different.append(WritePhoto(folder.path(), i, grain));
     Print("50 different photos", DropAll(different));
     return 0;
 }

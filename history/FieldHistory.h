@@ -31,7 +31,9 @@ public:
     using Apply = std::function<void(const FieldState &)>;
 
     static constexpr int kStepLimit = 200;
-    static constexpr qint64 kPictureBudget = qint64(256) << 20;
+    // Below 256 MiB by the room the picture on show takes decoded (a 12 MP photo: 46 MiB), so
+    // that the program stays within 300 MiB above idle however large the photos dropped.
+    static constexpr qint64 kPictureBudget = qint64(224) << 20;
 
     /** capture reads the field as it is; apply makes it show a state. */
     FieldHistory(Capture capture, Apply apply, QObject *parent = nullptr,

@@ -60,8 +60,9 @@ row "start-up to first frame / bare Qt window (median of $runs)" \
 # The biggest canvas there is: its save must stay under 512 MiB.
 huge=$( { /usr/bin/time -f 'peak %M' "$bin/bench_save" --huge "$work"; } 2>&1 | grep -E '^(huge|peak)')
 huge_mib=$(awk '/^peak/ { printf "%.0f", $2 / 1024 }' <<<"$huge")
-# The undo history while 12 MP photos are dropped: the same one 50 times, then 50 different.
-history=$("$bin/history_memory" 2>/dev/null)
+# The undo history while 12 MP photos (6 MB files, much grain) are dropped: the same one 50
+# times, then 50 different ones.
+history=$("$bin/history_memory" --grain 48 2>/dev/null)
 same_mib=$(sed -n 's/^same photo dropped 50 times: \([0-9]*\) MiB.*/\1/p' <<<"$history")
 different_mib=$(sed -n 's/^50 different photos: \([0-9]*\) MiB.*/\1/p' <<<"$history")
 huge_wait=$(sed -n 's/.*event loop waited at most \([0-9]*\) ms.*/\1/p' <<<"$huge")
@@ -79,3 +80,4 @@ echo "also: save 379x384 to disk / bare libjpeg into a file: $disk_save (the sav
 echo "also: start-up $((to / 1000000)) ms vs $((tb / 1000000)) ms; peak memory after start-up $((mo / 1024)) MiB vs $((mb / 1024)) MiB (ratio $(awk -v a="$mo" -v b="$mb" 'BEGIN { printf "%.2f", a / b }'))"
 echo "also: a bare window with the same three CJK faces takes $((tc / 1000000)) ms, $(awk -v a="$tc" -v b="$tb" 'BEGIN { printf "%.2f", a / b }') x the bare window: the fonts' own share of start-up"
 echo "also: $(grep '^huge' <<<"$huge")"
+echo "also: undo history, $(grep '^photo' <<<"$history"); $(grep '^50 different' <<<"$history" | cut -d: -f2)"
