@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/EventRules.h"
+#include "app/KeyboardShortcuts.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionStack.h"
 #include "export/DateTimeText.h"
@@ -193,9 +194,7 @@ bool DragAnimationOut(const Controls &c, AnimationExports &exports)
 void WireAnimationExports(const Controls &c, EventRules &rules, AnimationExports &exports,
                           QString &lastSavedFile)
 {
-    // Window-wide, as the other shortcuts.
-    rules.bind(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), c.window, nullptr,
-                             nullptr, Qt::WindowShortcut),
+    rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
                &QShortcut::activated, [c, &exports] { SavePictureAs(c, exports); });
     QObject::connect(&exports.job, &BackgroundExport::progressed, c.window,
                      [c, &exports](int done, int total) {

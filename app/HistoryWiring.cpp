@@ -4,6 +4,7 @@
 #include "app/EditBoxes.h"
 #include "app/EventRules.h"
 #include "app/FieldStateAccess.h"
+#include "app/KeyboardShortcuts.h"
 #include "app/TrackBar.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionList.h"
@@ -66,20 +67,16 @@ void FollowChanges(const Controls &c, FieldHistory &history)
     QObject::connect(c.heightEdit, &LineEditBox::contentChanged, &history, note);
 }
 
-QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys)
+void WireHistoryKeys(const Controls &c, EventRules &rules)
 {
-    return new QShortcut(keys, window, nullptr, nullptr, Qt::WindowShortcut);
-}
-
-void WireHistoryKeys(const Controls &c, EventRules &rules, QWidget *window)
-{
-    rules.bind(AddShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_Z)), &QShortcut::activated, [c] {
-        if (!EditBoxHasFocus())
-            UndoFieldStep(c);
-    });
+    rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_Z)),
+               &QShortcut::activated, [c] {
+                   if (!EditBoxHasFocus())
+                       UndoFieldStep(c);
+               });
     for (const QKeySequence &keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
-        rules.bind(AddShortcut(window, keys), &QShortcut::activated, [c] {
+        rules.bind(AddWindowShortcut(c.window, keys), &QShortcut::activated, [c] {
             if (!EditBoxHasFocus())
                 RedoFieldStep(c);
         });
@@ -88,19 +85,19 @@ void WireHistoryKeys(const Controls &c, EventRules &rules, QWidget *window)
 
 } // namespace
 
-void WireFieldHistory(Controls &c, EventRules &rules, QWidget *window)
+void WireFieldHistory(Controls &c, EventRules &rules)
 {
-    auto *access = new FieldStateAccess(c, rules, window);
+    auto *access = new FieldStateAccess(c, rules, c.window);
     auto *history =
         new FieldHistory([access] { return access->capture(); },
-                         [access](const FieldState &state) { access->apply(state); }, window);
+                         [access](const FieldState &state) { access->apply(state); }, c.window);
     FollowChanges(c, *history);
     new TypingSession(c.captionEdit, *history);
     HoldWhileDragged(c.widthSlider, ChangeAspect::BoxSize, *history, rules);
     HoldWhileDragged(c.heightSlider, ChangeAspect::BoxSize, *history, rules);
     HoldWhileDragged(c.fontSizeSlider, ChangeAspect::FontSize, *history, rules);
     c.history = history;
-    WireHistoryKeys(c, rules, window);
+    WireHistoryKeys(c, rules);
 }
 
 void StartFieldHistory(const Controls &c)

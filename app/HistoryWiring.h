@@ -1,7 +1,5 @@
 #pragma once
 
-class QWidget;
-
 namespace mimora {
 
 struct Controls;
@@ -13,7 +11,7 @@ class EventRules;
  * Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, outside the edit boxes, which keep their own.
  * Sets c.history; the history starts empty, StartFieldHistory() marks where.
  */
-void WireFieldHistory(Controls &c, EventRules &rules, QWidget *window);
+void WireFieldHistory(Controls &c, EventRules &rules);
 
 /** The field as it is now is where undoing stops. */
 void StartFieldHistory(const Controls &c);

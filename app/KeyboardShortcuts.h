@@ -1,5 +1,9 @@
 #pragma once
 
+class QKeySequence;
+class QShortcut;
+class QWidget;
+
 namespace mimora {
 
 struct Controls;
@@ -15,5 +19,12 @@ class ExportQueue;
  * action the shortcuts obey the event rules.
  */
 void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &exports);
+
+/**
+ * A shortcut for the whole window, whichever control has the focus; an edit box claims its own
+ * keys (Ctrl+C, Ctrl+V, ...) before a shortcut sees them. Bind its activated() through the
+ * event rules.
+ */
+QShortcut *AddWindowShortcut(QWidget *window, const QKeySequence &keys);
 
 } // namespace mimora

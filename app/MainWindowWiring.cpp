@@ -31,7 +31,7 @@ namespace mimora {
 void MainWindow::wireHandlers()
 {
     // First: every handler below reaches the history through its copy of the controls.
-    WireFieldHistory(m_controls, m_rules, this);
+    WireFieldHistory(m_controls, m_rules);
     const Controls &c = m_controls;
     EventRules &r = m_rules;
 

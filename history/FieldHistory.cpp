@@ -172,7 +172,10 @@ void FieldHistory::applyState(const FieldState &state)
 {
     m_open.reset();
     m_openHeld = false;
-    withoutRecording([&] { m_apply(state); });
+    // What applying changes is not a step.
+    m_applying = true;
+    m_apply(state);
+    m_applying = false;
     // The state asked for, not read back: a large picture may still be decoding.
     m_committed = state;
 }

@@ -65,15 +65,6 @@ public:
     /** The bytes of the distinct pictures the steps hold. */
     qint64 pictureBytes() const;
 
-    /** Runs change as part of applying a state: what it changes is not a step. */
-    template <typename Change> void withoutRecording(Change change)
-    {
-        const bool was = m_applying;
-        m_applying = true;
-        change();
-        m_applying = was;
-    }
-
 signals:
     /** The steps or the position in them changed: menus and actions follow. */
     void changed();

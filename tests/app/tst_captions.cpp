@@ -27,14 +27,6 @@ using namespace mimora;
 
 namespace {
 
-QList<CaptionValue> Values(const CaptionList &list)
-{
-    QList<CaptionValue> values;
-    for (int i = 0; i < list.count(); ++i)
-        values.append(list.at(i));
-    return values;
-}
-
 // The caption's menu for a right click on view, as the user gets it.
 void OpenMenu(QWidget *view, std::function<void(QMenu *)> action)
 {
@@ -125,13 +117,13 @@ void CaptionsTest::pointingTheControlsChangesNoCaption()
         caption.font.weight = 0;
         caption.colour = 0x00FF00;
     });
-    const QList<CaptionValue> before = Values(list());
+    const QList<CaptionValue> before = list().values();
 
     // A press on the first caption selects it; the controls show it.
     QTest::mousePress(c().caption, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(list().selected(), 0);
-    QCOMPARE(Values(list()), before);
+    QCOMPARE(list().values(), before);
     QCOMPARE(c().captionEdit->content(), before[0].text);
     QCOMPARE(c().widthEdit->content(), QStringLiteral("168"));
     QCOMPARE(c().widthSlider->position(), 168);
@@ -141,7 +133,7 @@ void CaptionsTest::pointingTheControlsChangesNoCaption()
     QTest::mousePress(c().captionViews->view(1), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(list().selected(), 1);
-    QCOMPARE(Values(list()), before);
+    QCOMPARE(list().values(), before);
     QCOMPARE(c().captionEdit->content(), QStringLiteral("第二\n行"));
     QCOMPARE(c().widthEdit->content(), QStringLiteral("320"));
     QCOMPARE(c().heightEdit->content(), QStringLiteral("612"));
