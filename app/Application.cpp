@@ -1,17 +1,17 @@
 #include "app/Application.h"
 
-#include "app/CanvasHandlers.h"
-#include "app/ClipboardHandover.h"
-#include "app/CommandLine.h"
-#include "app/Controls.h"
-#include "app/DisplayCheck.h"
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
-#include "app/QtTranslations.h"
 #include "app/Version.h"
+#include "app/handlers/CanvasHandlers.h"
+#include "app/platform/ClipboardHandover.h"
+#include "app/platform/CommandLine.h"
+#include "app/platform/DisplayCheck.h"
+#include "app/platform/QtTranslations.h"
+#include "app/widgets/Controls.h"
 #include "caption/LogFont.h"
-#include "export/DragOutFile.h"
+#include "export/dragout/DragOutFile.h"
 
 #include <QApplication>
 #include <QFile>

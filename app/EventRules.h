@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/EditBoxes.h"
-#include "app/ListBox.h"
-#include "app/TrackBar.h"
+#include "app/widgets/EditBoxes.h"
+#include "app/widgets/ListBox.h"
+#include "app/widgets/TrackBar.h"
 
 #include <QCheckBox>
 #include <QHash>

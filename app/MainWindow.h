@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Controls.h"
 #include "app/EventRules.h"
+#include "app/widgets/Controls.h"
 #include "caption/CaptionDragger.h"
 #include "export/ExportQueue.h"
 

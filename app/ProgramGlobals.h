@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AnimationExportHandlers.h"
+#include "app/handlers/AnimationExportHandlers.h"
 #include "caption/DragState.h"
 #include "caption/FontSpec.h"
-#include "export/DragOutPicture.h"
+#include "export/dragout/DragOutPicture.h"
 
 #include <QString>
 

@@ -7,10 +7,10 @@
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
-#include "app/CanvasHandlers.h"
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CanvasHandlers.h"
+#include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "canvas/LoadedPicture.h"

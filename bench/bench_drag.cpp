@@ -10,11 +10,11 @@
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionRenderer.h"
 #include "caption/LogFont.h"
-#include "export/DragOutPicture.h"
-#include "export/EncodePng.h"
-#include "export/ImageStripSource.h"
-#include "export/SnapshotPreview.h"
-#include "export/SnapshotStripSource.h"
+#include "export/dragout/DragOutPicture.h"
+#include "export/dragout/SnapshotPreview.h"
+#include "export/still/EncodePng.h"
+#include "export/still/ImageStripSource.h"
+#include "export/still/SnapshotStripSource.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

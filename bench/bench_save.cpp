@@ -10,9 +10,9 @@
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
 #include "export/ExportQueue.h"
-#include "export/PictureSnapshot.h"
-#include "export/SaveToFolder.h"
-#include "export/SnapshotStripSource.h"
+#include "export/files/SaveToFolder.h"
+#include "export/still/PictureSnapshot.h"
+#include "export/still/SnapshotStripSource.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -2,10 +2,10 @@
 // 12 MP photo is dropped 50 times, a template chosen before each drop, and while 50 different
 // 12 MP photos are (the history's picture budget then decides). Prints one line per case for
 // tools/bench.sh.
-#include "app/CanvasHandlers.h"
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CanvasHandlers.h"
+#include "app/widgets/ListBox.h"
 #include "canvas/PictureLoader.h"
 #include "history/FieldHistory.h"
 

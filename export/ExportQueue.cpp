@@ -1,8 +1,8 @@
 #include "export/ExportQueue.h"
 
-#include "export/CaptureFormat.h"
-#include "export/CopyImageToClipboard.h"
-#include "export/SnapshotStripSource.h"
+#include "export/clipboard/CopyImageToClipboard.h"
+#include "export/still/CaptureFormat.h"
+#include "export/still/SnapshotStripSource.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/PictureSnapshot.h"
-#include "export/SaveToFolder.h"
+#include "export/files/SaveToFolder.h"
+#include "export/still/PictureSnapshot.h"
 
 #include <QDateTime>
 #include <QImage>

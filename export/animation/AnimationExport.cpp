@@ -1,8 +1,8 @@
 #include "export/animation/AnimationExport.h"
 
 #include "export/animation/BoundedQueue.h"
-#include "export/animation/GifWriter.h"
 #include "export/animation/WebpWriter.h"
+#include "export/animation/gif/GifWriter.h"
 
 #include <QThreadPool>
 

@@ -2,7 +2,7 @@
 
 #include "export/animation/AnimationSource.h"
 #include "export/animation/ByteSink.h"
-#include "export/animation/GifFrameQuantiser.h"
+#include "export/animation/gif/GifFrameQuantiser.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "export/animation/AnimationFiles.h"
 
-#include "export/DateTimeText.h"
-#include "export/EncodePng.h"
-#include "export/JpegWriter.h"
-#include "export/SnapshotStripSource.h"
-#include "export/WriteAll.h"
+#include "export/files/DateTimeText.h"
+#include "export/still/EncodePng.h"
+#include "export/still/JpegWriter.h"
+#include "export/still/SnapshotStripSource.h"
+#include "export/still/WriteAll.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "export/FolderFile.h"
-#include "export/SaveFormat.h"
 #include "export/animation/AnimationExport.h"
 #include "export/animation/AnimationSnapshot.h"
+#include "export/files/FolderFile.h"
+#include "export/still/SaveFormat.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "canvas/CanvasView.h"
 #include "caption/Colorref.h"
-#include "export/SnapshotStripSource.h"
 #include "export/animation/PictureFrameSource.h"
+#include "export/still/SnapshotStripSource.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/ImageData.h"
-#include "export/PictureSnapshot.h"
 #include "export/animation/AnimationSource.h"
+#include "export/still/PictureSnapshot.h"
 
 #include <QList>
 #include <QRgb>

@@ -1,8 +1,8 @@
 // The canvas, the template choice, zoom and photo drop, through the real window.
-#include "app/CanvasHandlers.h"
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CanvasHandlers.h"
+#include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DropRules.h"
 #include "canvas/Geometry.h"

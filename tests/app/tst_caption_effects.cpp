@@ -1,13 +1,13 @@
 // The caption's effects through the real window: its two menus, the outline colour dialog,
 // and the exported picture.
-#include "app/CaptionHandlers.h"
-#include "app/EditBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CaptionHandlers.h"
+#include "app/widgets/EditBoxes.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
-#include "export/CaptureCanvas.h"
+#include "export/still/CaptureCanvas.h"
 #include "tests/WhenOpens.h"
 #include "tests/app/StartedWindow.h"
 

@@ -1,9 +1,9 @@
 // The caption through the real window: text, dragging, box size, font and colour.
-#include "app/CaptionHandlers.h"
-#include "app/EditBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
-#include "app/TrackBar.h"
+#include "app/handlers/CaptionHandlers.h"
+#include "app/widgets/EditBoxes.h"
+#include "app/widgets/TrackBar.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"

@@ -1,11 +1,11 @@
 // Several captions through the real window: adding, selecting, the controls on the selected
 // one, deleting, the classic layout, and the export of them all.
-#include "app/CaptionHandlers.h"
-#include "app/CaptionListHandlers.h"
-#include "app/EditBoxes.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
-#include "app/TrackBar.h"
+#include "app/handlers/CaptionHandlers.h"
+#include "app/handlers/CaptionListHandlers.h"
+#include "app/widgets/EditBoxes.h"
+#include "app/widgets/TrackBar.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
@@ -13,8 +13,8 @@
 #include "caption/CaptionPlacement.h"
 #include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
-#include "export/CaptureCanvas.h"
-#include "export/CaptureFormat.h"
+#include "export/still/CaptureCanvas.h"
+#include "export/still/CaptureFormat.h"
 #include "tests/WhenOpens.h"
 #include "tests/app/StartedWindow.h"
 

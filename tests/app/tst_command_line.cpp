@@ -1,5 +1,5 @@
 // What the command line asks for, read without a display.
-#include "app/CommandLine.h"
+#include "app/platform/CommandLine.h"
 
 #include <QtTest>
 

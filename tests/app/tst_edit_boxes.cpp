@@ -1,6 +1,6 @@
 // The caption edit box as typed into and pasted into: line breaks, centring, and pastes of
 // nothing or of what is not text.
-#include "app/EditBoxes.h"
+#include "app/widgets/EditBoxes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

@@ -1,15 +1,15 @@
 // Copy and save through the real window: what the buttons say, and what lands where.
-#include "app/CanvasHandlers.h"
-#include "app/EditBoxes.h"
-#include "app/ExportHandlers.h"
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CanvasHandlers.h"
+#include "app/handlers/ExportHandlers.h"
+#include "app/widgets/EditBoxes.h"
+#include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
-#include "export/JpegWriter.h"
-#include "export/WidgetStripSource.h"
+#include "export/still/JpegWriter.h"
+#include "export/still/WidgetStripSource.h"
 #include "tests/app/StartedWindow.h"
 
 #include <QClipboard>

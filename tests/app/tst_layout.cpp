@@ -1,11 +1,11 @@
 // The main window as laid out, and its state right after start-up.
-#include "app/EditBoxes.h"
-#include "app/ListBox.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
-#include "app/StackedLabel.h"
-#include "app/TrackBar.h"
-#include "app/WindowLayout.h"
+#include "app/widgets/EditBoxes.h"
+#include "app/widgets/ListBox.h"
+#include "app/widgets/StackedLabel.h"
+#include "app/widgets/TrackBar.h"
+#include "app/widgets/WindowLayout.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionLabel.h"
 

@@ -1,5 +1,5 @@
 // Qt's own dialogs speak the interface's language once its translations are installed.
-#include "app/QtTranslations.h"
+#include "app/platform/QtTranslations.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

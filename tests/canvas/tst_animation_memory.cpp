@@ -1,8 +1,8 @@
 // Peak memory of showing an animation through the real window: dropped, then every frame played
 // and painted. Its own process, because the peak resident size only ever grows.
-#include "app/CanvasHandlers.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/handlers/CanvasHandlers.h"
 #include "canvas/CanvasView.h"
 #include "canvas/PictureLoader.h"
 #include "tests/app/StartedWindow.h"

@@ -3,7 +3,7 @@
 #include "StoredFont.h"
 #include "caption/CaptionLabel.h"
 #include "caption/LogFont.h"
-#include "export/WidgetStripSource.h"
+#include "export/still/WidgetStripSource.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/CaptureFormat.h"
-#include "export/ImageStripSource.h"
+#include "export/still/CaptureFormat.h"
+#include "export/still/ImageStripSource.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/StripSource.h"
+#include "export/still/StripSource.h"
 
 #include <QList>
 #include <QRect>

@@ -1,7 +1,7 @@
 #include "PatternStripSource.h"
-#include "export/CaptureFormat.h"
-#include "export/ImageStripSource.h"
-#include "export/StripRows.h"
+#include "export/still/CaptureFormat.h"
+#include "export/still/ImageStripSource.h"
+#include "export/still/StripRows.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "CapturedPicture.h"
-#include "export/CopyImageToClipboard.h"
+#include "export/clipboard/CopyImageToClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The files behind a picture dragged out: where they go, what they hold, when they go away, and
 // that nothing outside them is ever touched.
-#include "export/DateTimeText.h"
-#include "export/DragOutFile.h"
+#include "export/dragout/DragOutFile.h"
+#include "export/files/DateTimeText.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "CapturedPicture.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/LogFont.h"
-#include "export/DragOutPicture.h"
-#include "export/SnapshotPreview.h"
-#include "export/SnapshotStripSource.h"
-#include "export/StripRows.h"
+#include "export/dragout/DragOutPicture.h"
+#include "export/dragout/SnapshotPreview.h"
+#include "export/still/SnapshotStripSource.h"
+#include "export/still/StripRows.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "export/animation/FrameDifference.h"
-#include "export/animation/GifFrameQuantiser.h"
-#include "export/animation/NearestColour.h"
-#include "export/animation/Quantiser.h"
+#include "export/animation/gif/FrameDifference.h"
+#include "export/animation/gif/GifFrameQuantiser.h"
+#include "export/animation/gif/NearestColour.h"
+#include "export/animation/gif/Quantiser.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

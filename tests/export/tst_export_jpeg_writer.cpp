@@ -1,7 +1,7 @@
 #include "JpegChecks.h"
 #include "PatternStripSource.h"
-#include "export/ImageStripSource.h"
-#include "export/JpegWriter.h"
+#include "export/still/ImageStripSource.h"
+#include "export/still/JpegWriter.h"
 
 #include <QTemporaryFile>
 #include <QtTest>

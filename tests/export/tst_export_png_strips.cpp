@@ -1,8 +1,8 @@
 // The quick PNG made strip by strip: the whole picture when every strip comes, nothing at all
 // (never a cut-short file) when one does not.
 #include "PatternStripSource.h"
-#include "export/EncodePng.h"
-#include "export/StripRows.h"
+#include "export/still/EncodePng.h"
+#include "export/still/StripRows.h"
 
 #include <QtTest>
 

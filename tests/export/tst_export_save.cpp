@@ -1,11 +1,11 @@
 #include "JpegChecks.h"
 #include "PatternStripSource.h"
 #include "Tmpfs.h"
-#include "export/DateTimeText.h"
-#include "export/DesktopFolderPath.h"
-#include "export/ImageStripSource.h"
-#include "export/SaveToFolder.h"
-#include "export/StripRows.h"
+#include "export/files/DateTimeText.h"
+#include "export/files/DesktopFolderPath.h"
+#include "export/files/SaveToFolder.h"
+#include "export/still/ImageStripSource.h"
+#include "export/still/StripRows.h"
 
 #include <QDir>
 #include <QTemporaryDir>

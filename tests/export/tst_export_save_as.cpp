@@ -4,9 +4,9 @@
 #include "../decode/DotAnimation.h"
 #include "DecodedAnimation.h"
 #include "Tmpfs.h"
-#include "export/FolderFile.h"
-#include "export/SnapshotStripSource.h"
 #include "export/animation/AnimationFiles.h"
+#include "export/files/FolderFile.h"
+#include "export/still/SnapshotStripSource.h"
 
 #include <QBuffer>
 #include <QDir>

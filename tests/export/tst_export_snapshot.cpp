@@ -4,9 +4,9 @@
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
 #include "caption/LogFont.h"
-#include "export/PictureSnapshot.h"
-#include "export/SnapshotStripSource.h"
-#include "export/WidgetStripSource.h"
+#include "export/still/PictureSnapshot.h"
+#include "export/still/SnapshotStripSource.h"
+#include "export/still/WidgetStripSource.h"
 #include "tests/decode/DotAnimation.h"
 
 #include <QPainter>

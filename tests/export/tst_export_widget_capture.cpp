@@ -1,6 +1,6 @@
-#include "export/CaptureCanvas.h"
-#include "export/CaptureFormat.h"
-#include "export/WidgetStripSource.h"
+#include "export/still/CaptureCanvas.h"
+#include "export/still/CaptureFormat.h"
+#include "export/still/WidgetStripSource.h"
 
 #include <QLabel>
 #include <QPaintEvent>

@@ -1,0 +1,91 @@
+#include "app/handlers/CanvasHandlers.h"
+
+#include "app/widgets/Controls.h"
+#include "app/widgets/ListBox.h"
+#include "canvas/CanvasView.h"
+#include "canvas/DimensionReadout.h"
+#include "canvas/LoadedPicture.h"
+#include "canvas/PictureLoader.h"
+#include "canvas/Zoom.h"
+#include "canvas/templates/TemplateCatalogue.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace mimora {
+
+void RefreshDimensionReadout(const Controls &c)
+{
+    c.widthReadout->setText(WidthReadout(c.canvas->width()));
+    c.heightReadout->setText(HeightReadout(c.canvas->height()));
+}
+
+void ApplyTemplate(const Controls &c)
+{
+    const int selection = c.templateList->selection();
+    const auto &catalogue = TemplateCatalogue();
+    if (selection >= 0 && selection < static_cast<int>(catalogue.size())) {
+        const TemplateEntry &entry = catalogue[selection];
+        // The person's latest choice wins over a picture still being read.
+        c.pictureLoader->cancel();
+        c.canvas->setPicture(TemplatePicture(selection));
+        c.canvas->setWidth(entry.displayWidth);
+        c.canvas->setHeight(entry.displayHeight);
+        RefreshDimensionReadout(c);
+    }
+    c.copyButton->setText(QStringLiteral("复制图片"));
+    c.saveButton->setText(QStringLiteral("保存到桌面"));
+}
+
+void ZoomCanvas(const Controls &c, double factor)
+{
+    c.canvas->setLeft(kCanvasHomeLeft);
+    c.canvas->setTop(kCanvasHomeTop);
+    c.canvas->setHeight(ZoomedSide(c.canvas->height(), factor));
+    c.canvas->setWidth(ZoomedSide(c.canvas->width(), factor));
+    RefreshDimensionReadout(c);
+}
+
+void FitCanvas(const Controls &c)
+{
+    const QSize fitted =
+        FittedSize(c.canvas->pictureSize(), QSize(kCanvasFieldWidth, kCanvasFieldHeight));
+    if (fitted.isEmpty())
+        return;
+    c.canvas->setLeft(kCanvasHomeLeft);
+    c.canvas->setTop(kCanvasHomeTop);
+    c.canvas->setHeight(fitted.height());
+    c.canvas->setWidth(fitted.width());
+    RefreshDimensionReadout(c);
+}
+
+void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
+{
+    const QSize size = picture.decoded.size;
+    c.canvas->setPicture(picture.bytes, std::move(picture.decoded));
+    c.canvas->setWidth(size.width());
+    c.canvas->setHeight(size.height());
+    RefreshDimensionReadout(c);
+}
+
+void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,
+                      std::function<void()> unreadable)
+{
+    c.pictureLoader->start(
+        [nativePaths](const std::atomic_bool &cancelled) {
+            return LoadResult{LoadFirstPicture(nativePaths, cancelled), {}};
+        },
+        [c, unreadable](LoadResult result) {
+            if (result.picture)
+                ShowLoadedPicture(c, std::move(*result.picture));
+            else if (unreadable)
+                unreadable();
+        });
+}
+
+void LoadDroppedPhoto(const Controls &c, const QStringList &paths)
+{
+    LoadDroppedPhoto(c, NativePaths(paths));
+}
+
+} // namespace mimora

@@ -1,0 +1,133 @@
+#include "app/handlers/PictureInput.h"
+
+#include "app/handlers/CanvasHandlers.h"
+#include "app/widgets/Controls.h"
+#include "canvas/CanvasView.h"
+#include "canvas/PictureLoader.h"
+#include "canvas/decode/PictureFormat.h"
+#include "canvas/paste/MimeSnapshot.h"
+#include "canvas/paste/PastedPicture.h"
+#include "canvas/paste/X11Clipboard.h"
+#include "export/still/EncodePng.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QToolTip>
+
+#include <cstdio>
+
+namespace mimora {
+
+namespace {
+
+// All a paste waits for another program, the types and the transfer together.
+constexpr int kClipboardPatienceMs = 2000;
+
+QString StartFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// Qt reads another program's X11 clipboard on the UI thread and waits up to 5 s for each
+// answer; there the clipboard is read over a connection of our own on a worker instead.
+bool ClipboardOfAnotherX11Program()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard &&
+           !clipboard->ownsClipboard();
+}
+
+// This program's own copy, held by Qt as an image rather than as file bytes; null for anything
+// another program offers, which goes through our decoders only. The headless platform's
+// clipboard lives in this process alone, though it never says it owns it.
+QImage OwnCopy(const QMimeData *offer)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const bool ours = clipboard && (clipboard->ownsClipboard() ||
+                                    QGuiApplication::platformName() == QLatin1String("offscreen"));
+    return ours && offer && offer->hasImage() ? qvariant_cast<QImage>(offer->imageData())
+                                              : QImage();
+}
+
+void Tell(const Controls &c, const QString &problem)
+{
+    std::fprintf(stderr, "Mimora: %s\n", qPrintable(problem));
+    QToolTip::showText(c.canvas->mapToGlobal(QPoint(0, 0)), problem, c.canvas);
+}
+
+} // namespace
+
+void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)> answer)
+{
+    if (!ClipboardOfAnotherX11Program()) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+        answer(offer && (OffersPicture(offer->formats()) || !OwnCopy(offer).isNull()));
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    QThreadPool::globalInstance()->start([display, context = QPointer<QObject>(context), answer] {
+        X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
+        const bool offers = OffersPicture(clipboard.types());
+        // Through the application, which outlives every worker; context is asked on its
+        // own thread.
+        QMetaObject::invokeMethod(
+            qApp,
+            [context, answer, offers] {
+                if (context)
+                    answer(offers);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PastePicture(const Controls &c)
+{
+    PictureLoader::Job job;
+    if (ClipboardOfAnotherX11Program()) {
+        job = [display = qgetenv("DISPLAY")](const std::atomic_bool &cancelled) {
+            X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
+            return PastedPicture(clipboard, cancelled);
+        };
+    } else {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+        auto snapshot = std::make_shared<MimeSnapshot>(offer);
+        job = [snapshot, own = OwnCopy(offer)](const std::atomic_bool &cancelled) {
+            LoadResult result = PastedPicture(*snapshot, cancelled);
+            // Goes in as PNG, so the canvas keeps bytes like any other picture.
+            if (!result.picture && !own.isNull() && !cancelled)
+                result.picture = LoadPicture(EncodePng(own));
+            return result;
+        };
+    }
+    c.pictureLoader->start(std::move(job), [c](LoadResult result) {
+        if (result.picture)
+            ShowLoadedPicture(c, std::move(*result.picture));
+        else if (!result.problem.isEmpty())
+            Tell(c, result.problem);
+    });
+}
+
+void OpenPicture(const Controls &c)
+{
+    // The static dialog is the platform's own where there is one (the desktop portal).
+    const QString path =
+        QFileDialog::getOpenFileName(c.window, QStringLiteral("打开图片"), StartFolder(),
+                                     QStringLiteral("图片 (%1);;所有文件 (*)")
+                                         .arg(PictureNamePatterns().join(QLatin1Char(' '))));
+    if (!path.isEmpty())
+        LoadDroppedPhoto(c, {path});
+}
+
+} // namespace mimora

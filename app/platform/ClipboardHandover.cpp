@@ -1,0 +1,170 @@
+#include "app/platform/ClipboardHandover.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace mimora {
+
+Q_LOGGING_CATEGORY(lcHandover, "mimora.clipboard", QtWarningMsg)
+
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t SelectionOwner(xcb_connection_t *connection, xcb_atom_t selection)
+{
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
+                                      nullptr),
+        &std::free);
+    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+/** Watches Qt's X events during the handover: the manager's answer to our window ends the
+ *  wait; its requests for data (and the property steps of long transfers) mean it is busy. */
+class HandoverWatch : public QAbstractNativeEventFilter
+{
+public:
+    HandoverWatch(xcb_window_t window, std::chrono::milliseconds quiet) : m_window(window)
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(quiet);
+        QObject::connect(&m_quiet, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    }
+
+    HandoverOutcome wait(std::chrono::milliseconds limit)
+    {
+        m_deadline.setRemainingTime(limit);
+        QTimer::singleShot(limit, &m_loop, [this] { timeOut(); });
+        m_quiet.start();
+        m_loop.exec();
+        m_finished = true;
+        return m_outcome;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_SELECTION_NOTIFY:
+            if (reinterpret_cast<const xcb_selection_notify_event_t *>(event)->requestor !=
+                m_window)
+                return false;
+            m_outcome = HandoverOutcome::Confirmed;
+            m_loop.quit();
+            return true;
+        case XCB_SELECTION_REQUEST:
+        case XCB_PROPERTY_NOTIFY:
+            // Once the wait is over, no more encoding: the program is about to let go.
+            if (m_finished)
+                return (event->response_type & 0x7f) == XCB_SELECTION_REQUEST;
+            ++m_events;
+            // Qt answers each request before the loop sees a timer again, and encoding a large
+            // picture takes a while: the limit is checked here too, and quiet counts from
+            // when Qt has answered.
+            if (m_deadline.hasExpired()) {
+                timeOut();
+                return false;
+            }
+            m_quiet.stop();
+            QMetaObject::invokeMethod(&m_quiet, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    int events() const { return m_events; }
+
+private:
+    void timeOut()
+    {
+        m_outcome = HandoverOutcome::TimedOut;
+        m_loop.quit();
+    }
+
+    xcb_window_t m_window;
+    QEventLoop m_loop;
+    QTimer m_quiet;
+    QDeadlineTimer m_deadline;
+    HandoverOutcome m_outcome = HandoverOutcome::Quiet;
+    bool m_finished = false;
+    int m_events = 0;
+};
+
+/** A manager that keeps pictures as they are copied (xfce4-clipman) may still be busy with
+ *  the last one at exit, asking for nothing while it decodes it before it asks again: the
+ *  larger the picture, the longer such a pause may be. */
+std::chrono::milliseconds QuietFor(const QMimeData *offered, std::chrono::milliseconds quiet)
+{
+    constexpr std::chrono::milliseconds kPerMegapixel(60);
+    const QImage image = offered ? qvariant_cast<QImage>(offered->imageData()) : QImage();
+    return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
+}
+
+} // namespace
+
+HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
+                                       std::chrono::milliseconds limit)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    // Wayland has no hand-over: a manager there copies what is offered when it is offered.
+    if (!x11 || !clipboard->ownsClipboard())
+        return HandoverOutcome::NotNeeded;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
+    if (SelectionOwner(connection, manager) == XCB_WINDOW_NONE)
+        return HandoverOutcome::NotNeeded;
+
+    // The manager answers to a window of ours; Qt's own handover uses Qt's.
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
+                      xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    HandoverWatch watch(window, QuietFor(clipboard->mimeData(), quiet));
+    qGuiApp->installNativeEventFilter(&watch);
+    xcb_convert_selection(connection, window, manager, InternAtom(connection, "SAVE_TARGETS"),
+                          InternAtom(connection, "_MIMORA_SAVE_TARGETS"), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    QElapsedTimer clock;
+    clock.start();
+    const HandoverOutcome outcome = watch.wait(limit);
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+    static const char *const kNames[] = {"not needed", "confirmed", "quiet", "timed out"};
+    qCDebug(lcHandover, "handover to the clipboard manager: %s after %d events in %lld ms",
+            kNames[static_cast<int>(outcome)], watch.events(), clock.elapsed());
+
+    // Letting go now is what exiting does a moment later; only Qt's repeated handover is
+    // skipped. A manager that has taken the clipboard over meanwhile keeps it.
+    QCoreApplication::processEvents();
+    qGuiApp->removeNativeEventFilter(&watch);
+    if (clipboard->ownsClipboard())
+        clipboard->clear();
+    return outcome;
+}
+
+} // namespace mimora

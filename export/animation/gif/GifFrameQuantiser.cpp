@@ -1,0 +1,150 @@
+#include "export/animation/gif/GifFrameQuantiser.h"
+
+#include "export/animation/gif/FrameDifference.h"
+#include "export/animation/gif/NearestColour.h"
+#include "export/animation/gif/OrderedDither.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace mimora {
+
+namespace {
+
+// Below this squared distance from its palette entry a pixel is as good as exact.
+constexpr int kExactEnough = 3;
+
+// NearestColour behind a cache of recent answers: a frame repeats its colours a great deal.
+class CachedNearest
+{
+public:
+    explicit CachedNearest(const std::vector<QRgb> &palette)
+        : m_nearest(palette), m_keys(kSlots, kEmpty), m_values(kSlots, 0)
+    {}
+
+    int find(QRgb c)
+    {
+        c &= 0xFFFFFF;
+        const std::size_t slot = (c * 2654435761u) >> (32 - kBits);
+        if (m_keys[slot] == c)
+            return m_values[slot];
+        const int i = m_nearest.find(qRed(c), qGreen(c), qBlue(c));
+        m_keys[slot] = c;
+        m_values[slot] = std::uint8_t(i);
+        return i;
+    }
+
+private:
+    static constexpr int kBits = 16;
+    static constexpr std::size_t kSlots = std::size_t(1) << kBits;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    NearestColour m_nearest;
+    std::vector<std::uint32_t> m_keys;
+    std::vector<std::uint8_t> m_values;
+};
+
+int MaxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+QRgb Shifted(QRgb c, int by)
+{
+    return qRgb(std::clamp(qRed(c) + by, 0, 255), std::clamp(qGreen(c) + by, 0, 255),
+                std::clamp(qBlue(c) + by, 0, 255));
+}
+
+} // namespace
+
+GifFrameQuantiser::GifFrameQuantiser(GifQuantiseOptions options) : m_options(std::move(options)) {}
+
+IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
+{
+    const QImage frame = input.format() == QImage::Format_RGB32 ||
+                                 input.format() == QImage::Format_ARGB32 ||
+                                 input.format() == QImage::Format_ARGB32_Premultiplied
+                             ? input
+                             : input.convertToFormat(QImage::Format_RGB32);
+    const bool first = m_shown.isNull() || m_shown.size() != frame.size();
+    IndexedFrame out;
+    out.size = frame.size();
+    out.indices.assign(size_t(frame.width()) * size_t(frame.height()), 0);
+
+    const QRect area =
+        first ? frame.rect() : ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
+    if (area.isEmpty()) {
+        out.palette = {qRgb(0, 0, 0)};
+        out.transparentIndex = 0;
+        return out;
+    }
+
+    m_quantiser.clear();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const std::uint8_t *mask = first ? nullptr : m_mask.data() + size_t(y) * frame.width();
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!mask || mask[x])
+                m_quantiser.add(row[x]);
+    }
+    // A frame after the first needs one entry for "unchanged".
+    out.palette = m_quantiser.palette(first ? 256 : 255, m_options.reserved);
+    if (!first) {
+        out.transparentIndex = int(out.palette.size());
+        out.palette.push_back(qRgb(0, 0, 0));
+        std::fill(out.indices.begin(), out.indices.end(), std::uint8_t(out.transparentIndex));
+    } else {
+        m_shown = QImage(frame.size(), QImage::Format_RGB32);
+    }
+    map(frame, area, out, first);
+    return out;
+}
+
+void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame &out, bool first)
+{
+    const std::vector<QRgb> &palette = out.palette;
+    CachedNearest nearest(first ? palette : std::vector<QRgb>(palette.begin(), palette.end() - 1));
+    // The palette's spacing per channel: a uniform grid of step s leaves s²/12 per channel.
+    const double spacing = m_options.dither * std::sqrt(12.0 * m_quantiser.meanSquaredError());
+    const int smoothLimit = int(spacing);
+    const int width = frame.width();
+    RowBounds bounds;
+
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const auto *below = reinterpret_cast<const QRgb *>(
+            frame.constScanLine(std::min(y + 1, frame.height() - 1)));
+        auto *shown = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
+        const std::uint8_t *mask = first ? nullptr : m_mask.data() + size_t(y) * width;
+        std::uint8_t *indices = out.indices.data() + size_t(y) * width;
+        int rowLeft = width, rowRight = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (mask && !mask[x])
+                continue;
+            const QRgb c = row[x];
+            int index = nearest.find(c);
+            if (smoothLimit >= 1) {
+                // Dither only between entries, in smooth areas: on edges and texture the
+                // pattern adds noise and hides nothing.
+                const int error = SquaredDistance(c, palette[size_t(index)]);
+                if (error > kExactEnough &&
+                    MaxChannelDifference(c, row[std::min(x + 1, width - 1)]) <= smoothLimit &&
+                    MaxChannelDifference(c, below[x]) <= smoothLimit)
+                    index =
+                        nearest.find(Shifted(c, int(std::lround(DitherThreshold(x, y) * spacing))));
+            }
+            const QRgb chosen = palette[size_t(index)];
+            if (!first && SquaredDistance(shown[x], c) <= SquaredDistance(chosen, c))
+                continue; // what is shown is as good: leave it
+            indices[x] = std::uint8_t(index);
+            shown[x] = chosen;
+            rowLeft = std::min(rowLeft, x);
+            rowRight = x;
+        }
+        bounds.addRow(y, rowLeft, rowRight);
+    }
+    out.changed = bounds.rect();
+}
+
+} // namespace mimora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "export/animation/gif/IndexedFrame.h"
+#include "export/animation/gif/Quantiser.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace mimora {
+
+/** How frames become palette indices. */
+struct GifQuantiseOptions
+{
+    /** Colours in every palette, as they are (the caption's fill and outline). */
+    std::vector<QRgb> reserved;
+    /** A pixel within this many levels (per channel) of what is shown is left as it is. */
+    int tolerance = 1;
+    /**
+     * The strength of the ordered dithering, as a share of the palette's spacing: 0 is none.
+     * It is applied only to smooth areas whose colours fall between palette entries.
+     */
+    double dither = 0.5;
+};
+
+/**
+ * Turns an animation's frames, in order, into GIF frames that each carry only what changed:
+ * each frame's palette is made from its changed pixels alone (the reserved colours always in
+ * it), and a pixel that the frames before already show as well as the new palette could is
+ * left transparent. Keeps the screen as a viewer would show it, to compare the next frame with.
+ */
+class GifFrameQuantiser
+{
+public:
+    explicit GifFrameQuantiser(GifQuantiseOptions options);
+
+    /** The next frame, opaque, as big as the first one. */
+    IndexedFrame quantise(const QImage &frame);
+
+    /** The screen as a viewer shows it after the frames quantised so far. */
+    const QImage &shown() const { return m_shown; }
+
+private:
+    void map(const QImage &frame, const QRect &area, IndexedFrame &out, bool first);
+
+    GifQuantiseOptions m_options;
+    Quantiser m_quantiser;
+    QImage m_shown;
+    std::vector<std::uint8_t> m_mask;
+};
+
+} // namespace mimora

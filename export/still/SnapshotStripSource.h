@@ -1,0 +1,29 @@
+#pragma once
+
+#include "export/still/PictureSnapshot.h"
+#include "export/still/StripSource.h"
+
+namespace mimora {
+
+/**
+ * A snapshot of the canvas rectangle, painted strip by strip without any widget: the canvas,
+ * then the caption over it where it lies inside the canvas, exactly as the widgets paint them
+ * (the same painting code). Nothing of the caption outside the canvas is included. Usable on
+ * any thread; one source belongs to one thread at a time.
+ */
+class SnapshotStripSource : public StripSource
+{
+public:
+    explicit SnapshotStripSource(PictureSnapshot snapshot);
+
+    QSize size() const override { return m_snapshot.size(); }
+    QImage renderStrip(int top, int rows) override;
+
+private:
+    PictureSnapshot m_snapshot;
+};
+
+/** An image of size pixels (Format_RGB32) at the resolution of the snapshot's captions' screen. */
+QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size);
+
+} // namespace mimora
