@@ -54,7 +54,7 @@ void MainWindow::wireHandlers()
     FollowCaptionSelection(c, r);
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
-    OfferCaptionEffects(*c.captions, *c.captionViews, c.captionEdit);
+    OfferCaptionEffects(*c.captions, *c.captionViews, *c.field, c.captionEdit);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });
@@ -81,10 +81,6 @@ void MainWindow::wireHandlers()
     });
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
-    QObject::connect(c.field, &FieldView::zoomRequested, this, [c, this](double factor) {
-        if (m_rules.isOpen())
-            ZoomCanvas(c, factor);
-    });
     r.bind(c.copyButton, &QPushButton::clicked, [c, this] { CopyPicture(c, m_exports); });
     r.bind(c.saveButton, &QPushButton::clicked, [c, this] { SavePicture(c, m_exports); });
     WireExportResults(c, m_exports, m_globals.lastSavedFile);

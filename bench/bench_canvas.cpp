@@ -3,7 +3,9 @@
 // of a huge photo's exposed region against a canvas of that region's size, and one
 // caption drag step over a huge photo against the same over a small canvas, and the same
 // step over the huge photo with the caption's outline and shadow on against both off, and
-// one scroll step of the picture field over a huge photo against painting the same view.
+// one scroll step of the picture field over a huge photo against painting the same view,
+// the fitted view of a huge photo against a small picture shown pixel for pixel, and one
+// view zoom step of the largest canvas against painting the same field.
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
@@ -13,7 +15,9 @@
 #include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
+#include "canvas/Geometry.h"
 #include "canvas/LoadedPicture.h"
+#include "canvas/ViewScale.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
@@ -26,6 +30,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 
 namespace {
@@ -155,12 +160,20 @@ struct DragScene
 
     void step()
     {
-        // Painted here and now: exactly the area the caption left and the area it covers.
+        // Painted here and now: exactly the area the caption left and the area it covers,
+        // as the field shows them.
         QWidget *caption = window->controls().caption;
-        const QRect before = caption->geometry();
+        const QRect before = shown(caption);
         m_x = m_x == 120 ? 140 : 120;
         dragger->track(m_x, 150);
-        window->repaint(QRegion(before) + caption->geometry());
+        window->repaint(QRegion(before) + shown(caption));
+    }
+
+    QRect shown(const QWidget *widget) const
+    {
+        const mimora::FieldView *field = window->controls().field;
+        return QRect(field->toWindow(widget, QPoint()),
+                     field->toWindow(widget, QPoint(widget->width(), widget->height())));
     }
 
     mimora::ProgramGlobals globals;
@@ -225,6 +238,7 @@ void BM_ScrollStep(benchmark::State &state)
     QTemporaryDir dir;
     DragScene scene(QSize(4000, 3000), dir.filePath("huge.jpg"));
     const mimora::Controls &c = scene.window->controls();
+    c.field->showActualPixels();
     c.field->scrollTo(QPoint(1800, 1300));
     QImage target(c.canvasGroup->size(), QImage::Format_ARGB32_Premultiplied);
     constexpr int kSteps = 50;
@@ -244,6 +258,76 @@ void BM_ScrollStep(benchmark::State &state)
     timer.report(state, 1.1);
 }
 BENCHMARK(BM_ScrollStep)->MinTime(2.0);
+
+// Paints the picture field once, then again once every reduced copy it asked for is made.
+QImage RenderField(const mimora::Controls &c)
+{
+    QImage target(c.canvasGroup->size(), QImage::Format_ARGB32_Premultiplied);
+    c.canvasGroup->render(&target);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    c.canvasGroup->render(&target);
+    return target;
+}
+
+// A 4000 × 3000 photo opens fitted: painting that view against a picture of the view's size
+// shown pixel for pixel.
+void BM_FittedView(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DragScene huge(QSize(4000, 3000), dir.filePath("huge.jpg"));
+    DragScene small(QSize(390, 293), dir.filePath("small.jpg"));
+    const mimora::Controls &h = huge.window->controls();
+    const mimora::Controls &s = small.window->controls();
+    QImage target = RenderField(h);
+    RenderField(s);
+    constexpr int kPaints = 20;
+    RatioTimer timer;
+    for (auto _ : state) {
+        timer.ours([&] {
+            for (int i = 0; i < kPaints; ++i)
+                h.canvasGroup->render(&target);
+        });
+        timer.baseline([&] {
+            for (int i = 0; i < kPaints; ++i)
+                s.canvasGroup->render(&target);
+        });
+    }
+    timer.report(state, 1.2);
+}
+BENCHMARK(BM_FittedView)->MinTime(2.0);
+
+// One Ctrl+wheel notch over the largest canvas, in and out in turn, and the field painted
+// anew; the baseline paints the same field without zooming. ours_us is the step's answer time.
+void BM_ViewZoomStep(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DragScene scene(QSize(390, 293), dir.filePath("small.jpg"));
+    const mimora::Controls &c = scene.window->controls();
+    c.canvas->setWidth(mimora::kMaxExtent);
+    c.canvas->setHeight(mimora::kMaxExtent);
+    c.field->fitView();
+    QImage target = RenderField(c);
+    constexpr int kSteps = 20;
+    const QPoint pointer(150, 150);
+    RatioTimer timer;
+    for (auto _ : state) {
+        timer.ours([&] {
+            for (int i = 0; i < kSteps; ++i) {
+                const double factor = i % 2 ? 1 / mimora::kViewZoomStep : mimora::kViewZoomStep;
+                c.field->setViewScale(c.field->viewScale() * factor, pointer);
+                c.canvasGroup->render(&target);
+            }
+        });
+        timer.baseline([&] {
+            for (int i = 0; i < kSteps; ++i)
+                c.canvasGroup->render(&target);
+        });
+    }
+    timer.report(state, 1.5);
+    state.counters["step_ms"] = state.counters["ours_us"] / kSteps / 1000;
+}
+BENCHMARK(BM_ViewZoomStep)->MinTime(2.0);
 
 } // namespace
 

@@ -12,6 +12,7 @@ CanvasView::CanvasView(QWidget *parent) : ClampedWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &CanvasView::showNextFrame);
+    connect(&m_reduced, &ReducedFrame::ready, this, qOverload<>(&QWidget::update));
 }
 
 void CanvasView::setPicture(const ImageData &data)
@@ -28,6 +29,7 @@ void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture>
     m_animation = decoded ? std::move(decoded->animation) : nullptr;
     m_frameIndex = 0;
     m_scaled = QImage();
+    m_reduced.clear();
     startDelay();
     update();
     emit changed();
@@ -37,6 +39,7 @@ void CanvasView::setStretched(bool stretched)
 {
     m_stretched = stretched;
     m_scaled = QImage();
+    m_reduced.clear();
     update();
 }
 
@@ -48,6 +51,7 @@ void CanvasView::showNextFrame()
     // screens and the new frame are held at once.
     m_frame = PictureFrame{};
     m_scaled = QImage();
+    m_reduced.clear();
     if (std::optional<PictureFrame> frame = m_animation->next()) {
         m_frame = std::move(*frame);
         m_frameIndex = m_animation->nextIndex() - 1;
@@ -67,10 +71,29 @@ CanvasPicture CanvasView::snapshot() const
     return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button), m_scaled};
 }
 
+bool CanvasView::paintReduced(QPainter &painter, const QRect &exposed)
+{
+    // The view's scale (and the screen's pixel ratio) reach the canvas as the painter's.
+    // Animations change frames faster than copies are worth making.
+    const qreal scale = painter.deviceTransform().m11();
+    if (!m_stretched || scale >= 1 || frameCount() > 1)
+        return false;
+    const QImage reduced = m_reduced.forShownSize(m_frame.image, QSizeF(size()) * scale);
+    if (reduced.isNull())
+        return false;
+    painter.fillRect(exposed, palette().color(QPalette::Button));
+    painter.setClipRect(exposed);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), reduced);
+    return true;
+}
+
 void CanvasView::paintEvent(QPaintEvent *event)
 {
-    CanvasPicture shown = snapshot(); // shares the pixels: nothing is copied
     QPainter painter(this);
+    if (paintReduced(painter, event->rect()))
+        return;
+    CanvasPicture shown = snapshot(); // shares the pixels: nothing is copied
     shown.paint(painter, event->rect());
     m_scaled = shown.scaled; // kept for the next paint
 }

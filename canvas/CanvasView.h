@@ -3,6 +3,7 @@
 #include "canvas/CanvasPicture.h"
 #include "canvas/ClampedWidget.h"
 #include "canvas/ImageData.h"
+#include "canvas/ReducedFrame.h"
 #include "canvas/decode/DecodedPicture.h"
 
 #include <QImage>
@@ -57,6 +58,8 @@ protected:
 
 private:
     void startDelay();
+    /** Paints from a reduced copy where the view shows the canvas much smaller; false if none. */
+    bool paintReduced(QPainter &painter, const QRect &exposed);
 
     ImageData m_data;
     QSize m_pictureSize;
@@ -66,6 +69,7 @@ private:
     bool m_stretched = false;
     QTimer m_delay;
     QImage m_scaled; // the current frame scaled to the canvas size, while that size is moderate
+    ReducedFrame m_reduced;
 };
 
 } // namespace mimora

@@ -1,6 +1,7 @@
 #include "caption/CaptionList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mimora {
 
@@ -61,6 +62,13 @@ void CaptionList::set(int index, const CaptionValue &value)
         return;
     m_values[index] = value;
     emit changed(index);
+}
+
+void CaptionList::changeUnits(const CaptionUnits &units, QPoint origin)
+{
+    const CaptionUnits before = std::exchange(m_units, units);
+    for (int i = 0; i < count(); ++i)
+        set(i, CaptionInUnits(at(i), before, units, origin));
 }
 
 } // namespace mimora

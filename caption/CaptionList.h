@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caption/CaptionUnits.h"
 #include "caption/CaptionValue.h"
 
 #include <QList>
@@ -41,6 +42,15 @@ public:
      */
     void assign(const QList<CaptionValue> &values, int selected);
 
+    /** The unit the controls count the captions' sizes in. */
+    const CaptionUnits &units() const { return m_units; }
+    void setUnits(const CaptionUnits &units) { m_units = units; }
+    /**
+     * Counts in units from now on, every caption kept as big and as far from origin (the
+     * canvas's corner) in them as it was in the units before.
+     */
+    void changeUnits(const CaptionUnits &units, QPoint origin);
+
     /** Changes the selected entry in place through change(CaptionValue &). */
     template <typename Change> void editSelected(Change change)
     {
@@ -60,6 +70,7 @@ signals:
 private:
     QList<CaptionValue> m_values;
     int m_selected = 0;
+    CaptionUnits m_units;
 };
 
 } // namespace mimora

@@ -7,11 +7,33 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mimora {
 
 namespace {
+
+// Qt paints text and paths onto an image whose pixel ratio is below 1 at the wrong size, or not
+// at all, so a picture for a view that shows the caption smaller keeps ratio 1 while it is
+// painted and its painters scale instead; Ready() gives it its ratio for drawing.
+qreal PaintRatio(qreal scale)
+{
+    return std::max<qreal>(scale, 1);
+}
+
+void ScaleForRatio(QPainter &p, qreal scale)
+{
+    const qreal rest = scale / PaintRatio(scale);
+    if (rest != 1)
+        p.scale(rest, rest);
+}
+
+QImage &Ready(QImage &image, qreal scale)
+{
+    image.setDevicePixelRatio(scale);
+    return image;
+}
 
 QImage Transparent(QSize pixels, QImage::Format format, qreal scale)
 {
@@ -19,7 +41,7 @@ QImage Transparent(QSize pixels, QImage::Format format, qreal scale)
     if (image.isNull())
         return image;
     image.fill(0);
-    image.setDevicePixelRatio(scale);
+    image.setDevicePixelRatio(PaintRatio(scale));
     return image;
 }
 
@@ -39,32 +61,34 @@ template <typename Paint> QImage Coverage(QSize box, int margin, qreal scale, Pa
         return mask;
     QPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing);
+    ScaleForRatio(p, scale);
     p.translate(margin, margin);
     paint(p);
     return mask;
 }
 
-// Adds path to a mask made by Coverage.
-void FillInto(QImage &mask, const QPainterPath &path, int margin)
+// Adds path to a mask made by Coverage at scale.
+void FillInto(QImage &mask, const QPainterPath &path, int margin, qreal scale)
 {
     QPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing);
+    ScaleForRatio(p, scale);
     p.translate(margin, margin);
     p.fillPath(path, Qt::black);
 }
 
-// Adds the colour glyphs' coverage to a mask made by Coverage: their pictures' alpha.
-void ColourGlyphsInto(QImage &mask, const CaptionLayout &layout, int margin)
+// Adds the colour glyphs' coverage to a mask made by Coverage at scale: their pictures' alpha.
+void ColourGlyphsInto(QImage &mask, const CaptionLayout &layout, int margin, qreal scale)
 {
-    QImage pictures =
-        Transparent(mask.size(), QImage::Format_ARGB32_Premultiplied, mask.devicePixelRatio());
+    QImage pictures = Transparent(mask.size(), QImage::Format_ARGB32_Premultiplied, scale);
     if (pictures.isNull())
         return;
     QPainter p(&pictures);
+    ScaleForRatio(p, scale);
     p.translate(margin, margin);
     layout.drawColourGlyphs(p);
     p.end();
-    QPainter(&mask).drawImage(QPointF(0, 0), pictures);
+    QPainter(&mask).drawImage(QPointF(0, 0), pictures); // pixel for pixel: the same ratio
 }
 
 // The mask in one colour.
@@ -105,26 +129,28 @@ QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevi
         });
 
     QPainter painter(&image);
+    ScaleForRatio(painter, scale);
     if (shadow) {
         // The silhouette: the glyphs, with the outline around them when it is on, and the
         // emoji pictures as they cover.
         QImage silhouette = outline ? stroke : Coverage(box, margin, scale, [](QPainter &) {});
-        FillInto(silhouette, glyphs, margin);
+        FillInto(silhouette, glyphs, margin, scale);
         if (layout.hasColourGlyphs())
-            ColourGlyphsInto(silhouette, layout, margin);
+            ColourGlyphsInto(silhouette, layout, margin, scale);
         BlurAlpha(silhouette, qRound(blur * scale));
         painter.setOpacity(kShadowAlpha / 255.0);
-        painter.drawImage(QPointF(offset - margin, offset - margin), silhouette);
+        painter.drawImage(QPointF(offset - margin, offset - margin), Ready(silhouette, scale));
         painter.setOpacity(1);
     }
-    if (outline)
-        painter.drawImage(
-            QPointF(-margin, -margin),
-            Tinted(stroke, ColorrefToQColor(OutlineColour(look.effects, look.colour))));
+    if (outline) {
+        QImage tinted = Tinted(stroke, ColorrefToQColor(OutlineColour(look.effects, look.colour)));
+        painter.drawImage(QPointF(-margin, -margin), Ready(tinted, scale));
+    }
     // Emoji pictures keep their own colours and get no outline: only shapes are stroked.
     painter.setPen(ColorrefToQColor(look.colour));
     layout.draw(painter);
-    return image;
+    painter.end();
+    return Ready(image, scale);
 }
 
 } // namespace mimora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ImageData.h"
+#include "caption/CaptionUnits.h"
 #include "caption/CaptionValue.h"
 
 #include <QList>
@@ -45,6 +46,7 @@ struct FieldState
 {
     CanvasState canvas;
     QList<CaptionValue> captions;
+    CaptionUnits captionUnits; ///< what the controls count the captions in, set by the picture
     int selectedCaption = 0;
     int templateSelection = -1; ///< the template list's row, which follows the template shown
     CaptionControls controls;

@@ -4,10 +4,12 @@
 #include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DimensionReadout.h"
+#include "canvas/FieldView.h"
 #include "canvas/LoadedPicture.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
 #include "canvas/templates/TemplateCatalogue.h"
+#include "caption/CaptionList.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +20,15 @@ void RefreshDimensionReadout(const Controls &c)
 {
     c.widthReadout->setText(WidthReadout(c.canvas->width()));
     c.heightReadout->setText(HeightReadout(c.canvas->height()));
+}
+
+void OpenNewPicture(const Controls &c)
+{
+    c.field->showNewPicture();
+    // The captions keep their size and place as the controls count them.
+    c.captions->changeUnits(CaptionUnits::ForOpeningScale(c.field->viewScale()),
+                            c.canvas->geometry().topLeft());
+    RefreshDimensionReadout(c);
 }
 
 void ApplyTemplate(const Controls &c)
@@ -31,7 +42,7 @@ void ApplyTemplate(const Controls &c)
         c.canvas->setPicture(TemplatePicture(selection));
         c.canvas->setWidth(entry.displayWidth);
         c.canvas->setHeight(entry.displayHeight);
-        RefreshDimensionReadout(c);
+        OpenNewPicture(c);
     }
     c.copyButton->setText(QStringLiteral("复制图片"));
     c.saveButton->setText(QStringLiteral("保存到桌面"));
@@ -46,17 +57,26 @@ void ZoomCanvas(const Controls &c, double factor)
     RefreshDimensionReadout(c);
 }
 
-void FitCanvas(const Controls &c)
+void RestorePictureSize(const Controls &c)
 {
-    const QSize fitted =
-        FittedSize(c.canvas->pictureSize(), QSize(kCanvasFieldWidth, kCanvasFieldHeight));
-    if (fitted.isEmpty())
+    const QSize own = c.canvas->pictureSize();
+    if (own.isEmpty())
         return;
     c.canvas->setLeft(kCanvasHomeLeft);
     c.canvas->setTop(kCanvasHomeTop);
-    c.canvas->setHeight(fitted.height());
-    c.canvas->setWidth(fitted.width());
+    c.canvas->setHeight(own.height());
+    c.canvas->setWidth(own.width());
     RefreshDimensionReadout(c);
+}
+
+void FitView(const Controls &c)
+{
+    c.field->fitView();
+}
+
+void ShowActualPixels(const Controls &c)
+{
+    c.field->showActualPixels();
 }
 
 void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
@@ -65,7 +85,7 @@ void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
     c.canvas->setPicture(picture.bytes, std::move(picture.decoded));
     c.canvas->setWidth(size.width());
     c.canvas->setHeight(size.height());
-    RefreshDimensionReadout(c);
+    OpenNewPicture(c);
 }
 
 void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,

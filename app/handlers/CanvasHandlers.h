@@ -12,6 +12,12 @@ struct LoadedPicture;
 /** Rewrites the size readout from the canvas's current width and height. */
 void RefreshDimensionReadout(const Controls &c);
 
+/**
+ * After a new picture came onto the canvas: the view shows all of it (never enlarged), and
+ * the caption controls count in the unit that opening sets.
+ */
+void OpenNewPicture(const Controls &c);
+
 /** Shows the selected template at its display size and resets the export buttons' texts. */
 void ApplyTemplate(const Controls &c);
 
@@ -19,10 +25,16 @@ void ApplyTemplate(const Controls &c);
 void ZoomCanvas(const Controls &c, double factor);
 
 /**
- * Puts the canvas back home at the largest size that fits the picture field with the
- * picture's aspect ratio; nothing happens without a decoded picture.
+ * Puts the canvas back home at the picture's own size, the way back from any zoom (a 0 × 0
+ * canvas included); nothing happens without a decoded picture.
  */
-void FitCanvas(const Controls &c);
+void RestorePictureSize(const Controls &c);
+
+/** The view shows all of the canvas, as large as the field allows; the canvas stays. */
+void FitView(const Controls &c);
+
+/** The view shows the canvas pixel for pixel; the canvas stays. */
+void ShowActualPixels(const Controls &c);
 
 /**
  * Starts loading the first of nativePaths (as the file system names them) that holds a readable

@@ -27,6 +27,18 @@ void ShowKey(QAction *action, const QKeySequence &keys)
     action->setShortcutVisibleInContextMenu(true);
 }
 
+// How big the picture looks, and the way back to its own pixels from any zoom.
+void AddViewEntries(QMenu *menu, const Controls &c)
+{
+    menu->addSeparator();
+    ShowKey(menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitView(c); }),
+            QKeySequence(Qt::CTRL | Qt::Key_0));
+    ShowKey(menu->addAction(QStringLiteral("实际像素"), menu, [c] { ShowActualPixels(c); }),
+            QKeySequence(Qt::CTRL | Qt::Key_1));
+    menu->addAction(QStringLiteral("原图大小"), menu, [c] { RestorePictureSize(c); })
+        ->setEnabled(c.canvas->hasDecodedPicture());
+}
+
 // The buttons' work, also where a large picture leaves the buttons out of mind.
 void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
                       AnimationExports &animationExports)
@@ -99,9 +111,7 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
     // its time over.
     paste->setEnabled(false);
     AskWhetherClipboardOffersPicture(paste, [paste](bool offers) { paste->setEnabled(offers); });
-    QAction *fit = menu->addAction(QStringLiteral("适合窗口"), menu, [c] { FitCanvas(c); });
-    ShowKey(fit, QKeySequence(Qt::CTRL | Qt::Key_0));
-    fit->setEnabled(c.canvas->hasDecodedPicture());
+    AddViewEntries(menu, c);
     const QString saved = globals.lastSavedFile;
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
                                       [saved] { ShowInFileManager(saved); });

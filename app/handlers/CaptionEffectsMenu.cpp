@@ -1,6 +1,7 @@
 #include "app/handlers/CaptionEffectsMenu.h"
 
 #include "app/widgets/EditBoxes.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionList.h"
 #include "caption/CaptionStack.h"
@@ -47,12 +48,13 @@ void ChooseOutlineColour(CaptionList &captions, int index, QWidget *parent)
     captions.set(index, changed);
 }
 
-void ShowCaptionMenu(CaptionList &captions, CaptionLabel *view, const QPoint &at)
+void ShowCaptionMenu(CaptionList &captions, FieldView &field, CaptionLabel *view, const QPoint &at)
 {
-    // Not the view: "删除文字" may take it away while the menu is still open.
-    QMenu menu(view->window());
+    // On the main window, not the view: "删除文字" may take the view away while the menu is
+    // open, and a menu of the field's scene would be drawn inside the field, scaled with it.
+    QMenu menu(field.window());
     AddCaptionEffectActions(&menu, captions);
-    menu.exec(view->mapToGlobal(at));
+    menu.exec(field.toGlobal(view, at));
 }
 
 void ShowEditBoxMenu(TextEditBox *box, CaptionList &captions, const QPoint &at)
@@ -63,13 +65,13 @@ void ShowEditBoxMenu(TextEditBox *box, CaptionList &captions, const QPoint &at)
     menu->exec(box->viewport()->mapToGlobal(at));
 }
 
-void OfferViewMenu(CaptionList &captions, CaptionStack &views, CaptionLabel *view)
+void OfferViewMenu(CaptionList &captions, CaptionStack &views, FieldView &field, CaptionLabel *view)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                     [&captions, &views, view](const QPoint &at) {
+                     [&captions, &views, &field, view](const QPoint &at) {
                          captions.select(views.indexOf(view));
-                         ShowCaptionMenu(captions, view, at);
+                         ShowCaptionMenu(captions, field, view, at);
                      });
 }
 
@@ -95,13 +97,15 @@ void AddCaptionEffectActions(QMenu *menu, CaptionList &captions)
               [](CaptionValue &c) -> bool & { return c.autoSize; });
 }
 
-void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, TextEditBox *box)
+void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, FieldView &field,
+                         TextEditBox *box)
 {
     for (QWidget *view : views.widgets())
-        OfferViewMenu(captions, views, static_cast<CaptionLabel *>(view));
-    QObject::connect(
-        &views, &CaptionStack::viewAdded, &views,
-        [&captions, &views](CaptionLabel *view) { OfferViewMenu(captions, views, view); });
+        OfferViewMenu(captions, views, field, static_cast<CaptionLabel *>(view));
+    QObject::connect(&views, &CaptionStack::viewAdded, &views,
+                     [&captions, &views, &field](CaptionLabel *view) {
+                         OfferViewMenu(captions, views, field, view);
+                     });
     // The box's viewport reports the position; the standard entries stay the box's own.
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(box, &QWidget::customContextMenuRequested, box,

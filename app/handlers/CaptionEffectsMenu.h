@@ -6,6 +6,7 @@ namespace mimora {
 
 class CaptionList;
 class CaptionStack;
+class FieldView;
 class TextEditBox;
 
 /**
@@ -22,6 +23,7 @@ void AddCaptionEffectActions(QMenu *menu, CaptionList &captions);
  * canvas beneath then does not see the click), and the text box's own menu, below its
  * standard entries and a separator. Views added later get the caption's menu too.
  */
-void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, TextEditBox *box);
+void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, FieldView &field,
+                         TextEditBox *box);
 
 } // namespace mimora

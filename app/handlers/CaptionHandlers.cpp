@@ -20,10 +20,11 @@ namespace mimora {
 
 namespace {
 
-// Points and pixels convert at the screen's logical resolution, as the caption sees it.
-int ScreenDpiY(const CaptionLabel *caption)
+// Points and pixels convert at the screen's logical resolution, as the caption sees it, in
+// the unit the controls count in.
+int ScreenDpiY(const Controls &c, const CaptionLabel *caption)
 {
-    return caption->logicalDpiY();
+    return c.captions->units().dpi(caption->logicalDpiY());
 }
 
 // The controls change the selected caption only.
@@ -34,7 +35,13 @@ template <typename Change> void EditCaption(const Controls &c, Change change)
 
 int SelectedDpiY(const Controls &c)
 {
-    return ScreenDpiY(c.captionViews->selectedView());
+    return ScreenDpiY(c, c.captionViews->selectedView());
+}
+
+// A box side set by the controls, which count in units.
+int BoxSide(const Controls &c, int units)
+{
+    return ClampExtent(c.captions->units().toPixels(units));
 }
 
 void SetFontField(const Controls &c, FontField field, std::int32_t value)
@@ -61,14 +68,16 @@ void SetCaptionText(const Controls &c)
 void ApplyCaptionWidth(const Controls &c, EventRules &rules)
 {
     const int p = c.widthSlider->position();
-    EditCaption(c, [p](CaptionValue &caption) { caption.box.setWidth(ClampExtent(p)); });
+    const int side = BoxSide(c, p);
+    EditCaption(c, [side](CaptionValue &caption) { caption.box.setWidth(side); });
     rules.writeContent(c.widthEdit, QString::number(p));
 }
 
 void ApplyCaptionHeight(const Controls &c, EventRules &rules)
 {
     const int p = c.heightSlider->position();
-    EditCaption(c, [p](CaptionValue &caption) { caption.box.setHeight(ClampExtent(p)); });
+    const int side = BoxSide(c, p);
+    EditCaption(c, [side](CaptionValue &caption) { caption.box.setHeight(side); });
     rules.writeContent(c.heightEdit, QString::number(p));
 }
 

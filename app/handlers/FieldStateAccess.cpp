@@ -6,6 +6,7 @@
 #include "app/widgets/ListBox.h"
 #include "app/widgets/TrackBar.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/LoadedPicture.h"
 #include "canvas/PictureLoader.h"
 #include "caption/CaptionList.h"
@@ -48,6 +49,7 @@ FieldState FieldStateAccess::capture() const
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();
+    state.captionUnits = m_c.captions->units();
     state.selectedCaption = m_c.captions->selected();
     state.templateSelection = m_c.templateList->selection();
     state.controls = {m_c.captionEdit->content(),   m_c.widthEdit->content(),
@@ -61,6 +63,7 @@ void FieldStateAccess::apply(const FieldState &state)
 {
     applyCanvas(state.canvas);
     m_rules.writeSelection(m_c.templateList, state.templateSelection);
+    m_c.captions->setUnits(state.captionUnits);
     m_c.captions->assign(state.captions, state.selectedCaption);
     // The controls as they showed then, put back without running their handlers: those would
     // write the boxes' words into the caption.
@@ -93,6 +96,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     if (qint64(canvas.pictureSize.width()) * canvas.pictureSize.height() <= kDecodeAtOnceLimit) {
         m_c.canvas->setPicture(canvas.picture);
         PlaceCanvas(m_c, canvas.rect);
+        m_c.field->showNewPicture();
         return;
     }
     m_pending = Pending{canvas, m_c.canvas->picture().constData()};
@@ -108,6 +112,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
             if (result.picture) {
                 m_c.canvas->setPicture(result.picture->bytes, std::move(result.picture->decoded));
                 PlaceCanvas(m_c, rect);
+                m_c.field->showNewPicture();
             }
         });
 }

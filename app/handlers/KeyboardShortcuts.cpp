@@ -45,9 +45,10 @@ void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &ex
                &QShortcut::activated, [c] { PastePicture(c); });
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)),
                &QShortcut::activated, [c] { OpenPicture(c); });
-    // Fit is the way back from any zoom, a 0 × 0 canvas included.
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_0)),
-               &QShortcut::activated, [c] { FitCanvas(c); });
+               &QShortcut::activated, [c] { FitView(c); });
+    rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_1)),
+               &QShortcut::activated, [c] { ShowActualPixels(c); });
     WireCaptionShortcuts(c, rules);
 }
 

@@ -3,6 +3,7 @@
 #include "app/handlers/CanvasHandlers.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/decode/PictureFormat.h"
 #include "canvas/paste/MimeSnapshot.h"
@@ -62,7 +63,8 @@ QImage OwnCopy(const QMimeData *offer)
 void Tell(const Controls &c, const QString &problem)
 {
     std::fprintf(stderr, "Mimora: %s\n", qPrintable(problem));
-    QToolTip::showText(c.canvas->mapToGlobal(QPoint(0, 0)), problem, c.canvas);
+    // Beside the field, not on the canvas: the canvas lives in the field's scene.
+    QToolTip::showText(c.field->toGlobal(c.canvas, QPoint(0, 0)), problem, c.field);
 }
 
 } // namespace

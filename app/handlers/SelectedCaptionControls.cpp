@@ -24,14 +24,18 @@ void ShowSelectedCaption(const Controls &c, EventRules &rules)
 {
     // A copy: the writes below run handlers that store into the list.
     const CaptionValue caption = c.captions->selectedValue();
+    // The controls count in units; the caption holds canvas pixels.
+    const CaptionUnits &units = c.captions->units();
+    const int width = units.toUnits(caption.box.width());
+    const int height = units.toUnits(caption.box.height());
     rules.writeContent(c.captionEdit, caption.text);
-    rules.writePosition(c.widthSlider, caption.box.width());
-    rules.writeContent(c.widthEdit, QString::number(caption.box.width()));
-    rules.writePosition(c.heightSlider, caption.box.height());
-    rules.writeContent(c.heightEdit, QString::number(caption.box.height()));
+    rules.writePosition(c.widthSlider, width);
+    rules.writeContent(c.widthEdit, QString::number(width));
+    rules.writePosition(c.heightSlider, height);
+    rules.writeContent(c.heightEdit, QString::number(height));
     rules.writePosition(
         c.fontSizeSlider,
-        FontSizePosition(caption.font, c.captionViews->selectedView()->logicalDpiY()));
+        FontSizePosition(caption.font, units.dpi(c.captionViews->selectedView()->logicalDpiY())));
     rules.writeChecked(c.boldBox, caption.font.weight >= 700);
     c.colourPicker->setColour(caption.colour);
 }

@@ -139,7 +139,7 @@ Controls BuildControls(QWidget *window)
         if (layout.parent)
             widget->setParent(Find<QWidget>(byName, layout.parent));
         else if (layout.kind == ControlKind::Canvas || layout.kind == ControlKind::Caption)
-            widget->setParent(field->scene());
+            field->addToScene(widget);
         widget->setGeometry(layout.geometry);
         widget->setFocusPolicy(layout.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         // Each control has a face of its own; only the caption shows the picture through.

@@ -5,6 +5,7 @@
 #include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DropRules.h"
+#include "canvas/FieldView.h"
 #include "canvas/Geometry.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
@@ -289,15 +290,14 @@ void CanvasHandlersTest::dropLoadsTheFirstReadablePicture()
     const QRect before = c().canvas->geometry();
     QMimeData junk;
     junk.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(dir.filePath("gone.jpg"))});
-    QVERIFY(Drop(c().canvas, &junk, Qt::CopyAction | Qt::MoveAction));
+    QVERIFY(Drop(c().field, &junk, Qt::CopyAction | Qt::MoveAction));
     QTRY_VERIFY(!c().pictureLoader->isBusy());
     QCOMPARE(c().canvas->geometry(), before); // nothing readable: nothing changes
 
     QMimeData several;
     several.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(photo)});
     Qt::DropAction answer = Qt::MoveAction;
-    QVERIFY(
-        Drop(c().canvas, &several, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &answer));
+    QVERIFY(Drop(c().field, &several, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &answer));
     QTRY_COMPARE(c().canvas->geometry(), QRect(5, 16, 64, 48));
     QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：64"));
     QCOMPARE(c().templateList->selection(), 0);
@@ -309,10 +309,10 @@ void CanvasHandlersTest::dropRefusesWhatIsNotAFile()
 {
     QMimeData text;
     text.setText(QStringLiteral("/tmp/x.jpg"));
-    QVERIFY(!Drop(c().canvas, &text, Qt::CopyAction));
+    QVERIFY(!Drop(c().field, &text, Qt::CopyAction));
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/a.jpg"))});
-    QVERIFY(!Drop(c().canvas, &web, Qt::CopyAction));
+    QVERIFY(!Drop(c().field, &web, Qt::CopyAction));
 }
 
 QTEST_MAIN(CanvasHandlersTest)

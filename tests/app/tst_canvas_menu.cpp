@@ -1,4 +1,5 @@
-// The canvas's context menu: fit, paste and the saved file's folder, through the real window.
+// The canvas's context menu: the view, the picture's own size, paste and the saved file's folder,
+// through the real window.
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "app/handlers/CanvasHandlers.h"
@@ -6,9 +7,12 @@
 #include "app/handlers/ExportHandlers.h"
 #include "app/handlers/PictureInput.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "canvas/LoadedPicture.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
+#include "caption/CaptionList.h"
+#include "history/FieldHistory.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -54,9 +59,7 @@ private slots:
         m_window.reset();
     }
 
-    void fittedSize_data();
-    void fittedSize();
-    void fitFillsTheFieldAndZoomGoesOnFromThere();
+    void largePhotoOpensWholeAndTheViewLeavesTheCanvasAlone();
     void entriesAreOfferedOnlyWhenTheyCanAct();
     void folderEntryShowsTheLastSavedFile();
     void exportEntriesFollowInTheirPlaces();
@@ -81,34 +84,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
 };
 
-void CanvasMenuTest::fittedSize_data()
-{
-    QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QSize>("field");
-    QTest::addColumn<QSize>("fitted");
-    const QSize field(379, 384);
-    QTest::newRow("landscape photo") << QSize(4000, 3000) << field << QSize(379, 284);
-    QTest::newRow("portrait photo") << QSize(3000, 4000) << field << QSize(288, 384);
-    QTest::newRow("square") << QSize(234, 234) << field << QSize(379, 379);
-    QTest::newRow("the field itself") << field << field << field;
-    QTest::newRow("small grows") << QSize(20, 10) << field << QSize(379, 190); // 189.5 rounds up
-    QTest::newRow("hair-thin tall") << QSize(1, 100000) << field << QSize(1, 384);
-    QTest::newRow("hair-thin wide") << QSize(100000, 1) << field << QSize(379, 1);
-    QTest::newRow("largest canvas")
-        << QSize(32627, 32627) << QSize(32627, 32626) << QSize(32626, 32626);
-    QTest::newRow("no picture") << QSize() << field << QSize();
-    QTest::newRow("no field") << QSize(10, 10) << QSize(0, 384) << QSize();
-}
-
-void CanvasMenuTest::fittedSize()
-{
-    QFETCH(QSize, picture);
-    QFETCH(QSize, field);
-    QFETCH(QSize, fitted);
-    QCOMPARE(FittedSize(picture, field), fitted);
-}
-
-void CanvasMenuTest::fitFillsTheFieldAndZoomGoesOnFromThere()
+void CanvasMenuTest::largePhotoOpensWholeAndTheViewLeavesTheCanvasAlone()
 {
     QImage photo(4000, 3000, QImage::Format_RGB32);
     photo.fill(Qt::darkYellow);
@@ -118,18 +94,31 @@ void CanvasMenuTest::fitFillsTheFieldAndZoomGoesOnFromThere()
     photo.save(&buffer, "JPEG", 50);
     std::optional<LoadedPicture> loaded = LoadPicture(bytes);
     QVERIFY(loaded);
+    const QSize captionBefore = c().captions->selectedValue().box.size();
     ShowLoadedPicture(c(), std::move(*loaded));
-    QCOMPARE(c().canvas->size(), QSize(4000, 3000));
+    // At its own pixels, all of it in view; the captions keep their size as the view shows it.
+    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 4000, 3000));
+    QCOMPARE(c().field->viewScale(), 379.0 / 4000);
+    QCOMPARE(c().captions->selectedValue().box.size(), captionBefore * (4000 / 379.0));
+    QCOMPARE(c().widthEdit->content(), QStringLiteral("192"));
 
-    c().canvas->move(40, 60); // wherever it was, fit brings it home
+    c().history->closeStep();
+    const int steps = c().history->count();
     rebuildMenu();
+    entry(QStringLiteral("实际像素"))->trigger();
+    QCOMPARE(c().field->viewScale(), 1.0);
     entry(QStringLiteral("适合窗口"))->trigger();
-    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 379, 284));
-    QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：379"));
-    QCOMPARE(c().heightReadout->text(), QStringLiteral("图片高度：284"));
+    QCOMPARE(c().field->viewScale(), 379.0 / 4000);
+    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 4000, 3000));
+    c().history->closeStep();
+    QCOMPARE(c().history->count(), steps); // how big it looks is no step
 
-    ZoomCanvas(c(), kZoomInFactor);
-    QCOMPARE(c().canvas->size(), QSize(416, 312));
+    // 原图大小 is the way back from any zoom of the canvas, wherever it was.
+    ZoomCanvas(c(), kZoomOutFactor);
+    c().canvas->move(40, 60);
+    entry(QStringLiteral("原图大小"))->trigger();
+    QCOMPARE(c().canvas->geometry(), QRect(5, 16, 4000, 3000));
+    QCOMPARE(c().widthReadout->text(), QStringLiteral("图片宽度：4000"));
 }
 
 void CanvasMenuTest::entriesAreOfferedOnlyWhenTheyCanAct()
@@ -138,7 +127,7 @@ void CanvasMenuTest::entriesAreOfferedOnlyWhenTheyCanAct()
     rebuildMenu();
     QVERIFY(entry(QStringLiteral("打开图片..."))->isEnabled());
     QVERIFY(!entry(QStringLiteral("粘贴图片"))->isEnabled());
-    QVERIFY(entry(QStringLiteral("适合窗口"))->isEnabled()); // template 0 is a picture
+    QVERIFY(entry(QStringLiteral("原图大小"))->isEnabled()); // template 0 is a picture
     QVERIFY(!entry(QStringLiteral("打开所在文件夹"))->isEnabled());
     QCOMPARE(entry(QStringLiteral("粘贴图片"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 
@@ -152,7 +141,7 @@ void CanvasMenuTest::entriesAreOfferedOnlyWhenTheyCanAct()
     c().canvas->setPicture(QByteArray("no picture"));
     rebuildMenu();
     QVERIFY(entry(QStringLiteral("粘贴图片"))->isEnabled());
-    QVERIFY(!entry(QStringLiteral("适合窗口"))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("原图大小"))->isEnabled());
     entry(QStringLiteral("粘贴图片"))->trigger(); // junk pasted: nothing changes
     QTRY_VERIFY(!c().pictureLoader->isBusy());
     QCOMPARE(c().canvas->size(), QSize(234, 234));
@@ -180,14 +169,18 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QStringList texts;
     for (QAction *action : m_menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(texts,
-             QStringList({"打开图片...", "粘贴图片", "适合窗口", "打开所在文件夹", "|", "复制图片",
-                          "保存到桌面", "另存为...", "|", "保存动图到桌面", "复制动图", "|",
-                          "添加文字", "经典上下文字", "|", "撤销", "重做"}));
+    QCOMPARE(
+        texts,
+        QStringList(
+            {"打开图片...",    "粘贴图片", "|",        "适合窗口",   "实际像素",     "原图大小",
+             "打开所在文件夹", "|",        "复制图片", "保存到桌面", "另存为...",    "|",
+             "保存动图到桌面", "复制动图", "|",        "添加文字",   "经典上下文字", "|",
+             "撤销",           "重做"}));
     QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("适合窗口"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    QCOMPARE(entry(QStringLiteral("实际像素"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     QCOMPARE(entry(QStringLiteral("复制图片"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QCOMPARE(entry(QStringLiteral("保存到桌面"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -5,6 +5,7 @@
 #include "app/handlers/CaptionHandlers.h"
 #include "app/widgets/EditBoxes.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
 #include "caption/ColourPicker.h"
 #include "export/still/CaptureCanvas.h"
@@ -164,7 +165,7 @@ void CaptionEffectsTest::exportShowsWhatTheScreenShows()
     caption->move(canvas->geometry().right() - 100, canvas->geometry().top() + 60);
     QCoreApplication::processEvents();
 
-    const QRect shown(canvas->mapTo(m_window.get(), QPoint()), canvas->size());
+    const QRect shown(m_window->controls().field->toWindow(canvas, QPoint()), canvas->size());
     const QImage screen = m_window->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
     const QByteArray bmp = CaptureCanvas(canvas, {caption}, canvas->width(), canvas->height());
     const QImage exported = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);

@@ -101,7 +101,8 @@ void CaptionsTest::addedInTheMiddleOfWhatIsInView()
     QVERIFY(!c().field->scrollOffset().isNull());
     AddCaption(c());
     CaptionLabel *view = c().captionViews->view(1);
-    const QPoint centre = view->mapTo(c().field, view->rect().center());
+    const QPoint centre =
+        c().field->mapFrom(m_window.get(), c().field->toWindow(view, view->rect().center()));
     const QPoint middle = c().field->rect().center();
     QVERIFY2((centre - middle).manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
@@ -217,7 +218,7 @@ void CaptionsTest::exportCarriesEveryCaptionButNotTheFrame()
     QVERIFY(two != one);
 
     // On screen the selected caption is framed; the export is the screen without the frame.
-    const QRect shown(canvas->mapTo(m_window.get(), QPoint()), canvas->size());
+    const QRect shown(c().field->toWindow(canvas, QPoint()), canvas->size());
     const auto screen = [&] {
         return m_window->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
     };

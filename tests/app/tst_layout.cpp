@@ -7,6 +7,7 @@
 #include "app/widgets/TrackBar.h"
 #include "app/widgets/WindowLayout.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
 
 #include <QAbstractButton>
@@ -40,10 +41,14 @@ private slots:
     void textsFitTheirControls();
 
 private:
-    QWidget *find(const char *name) const
+    // The canvas and the caption live in the field's scene, the rest in the window.
+    QObject *findObject(const char *name) const
     {
-        return m_window->findChild<QWidget *>(QString::fromUtf8(name));
+        const QString text = QString::fromUtf8(name);
+        QObject *found = m_window->findChild<QObject *>(text);
+        return found ? found : m_window->controls().field->scene()->findChild<QObject *>(text);
     }
+    QWidget *find(const char *name) const { return qobject_cast<QWidget *>(findObject(name)); }
     ProgramGlobals m_globals;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -59,7 +64,7 @@ void LayoutTest::controlsAsLaidOut()
 {
     QFETCH(int, index);
     const ControlLayout &layout = kWindowLayout[index];
-    QObject *object = m_window->findChild<QObject *>(QString::fromUtf8(layout.name));
+    QObject *object = findObject(layout.name);
     QVERIFY(object);
     auto *widget = qobject_cast<QWidget *>(object);
     const bool hidden = layout.geometry.isNull();
@@ -71,13 +76,14 @@ void LayoutTest::controlsAsLaidOut()
     // start: their places in its scene are the laid-out ones, and so are their places on screen.
     const bool inField = layout.kind == ControlKind::Canvas || layout.kind == ControlKind::Caption;
     QObject *expectedParent = layout.parent ? find(layout.parent)
-                              : inField     ? m_window->findChild<QWidget *>("fieldScene")
+                              : inField     ? m_window->controls().field->scene()
                                             : m_window.get();
     QVERIFY(expectedParent);
     QCOMPARE(widget->parent(), expectedParent);
     QCOMPARE(widget->geometry(), layout.geometry);
     if (inField)
-        QCOMPARE(widget->mapTo(m_window.get(), QPoint(0, 0)), layout.geometry.topLeft());
+        QCOMPARE(m_window->controls().field->toWindow(widget, QPoint(0, 0)),
+                 layout.geometry.topLeft());
     QCOMPARE(widget->focusPolicy() == Qt::StrongFocus, layout.tabStop);
     QVERIFY(widget->isVisibleTo(m_window.get()));
     QVERIFY(widget->isEnabled());

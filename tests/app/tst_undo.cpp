@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace mimora;
@@ -74,6 +75,9 @@ QByteArray Differences(const Seen &a, const Seen &b)
 
 Seen Look(const Controls &c)
 {
+    // The field as it settles: a large photo's reduced copy for the view has been made.
+    c.field->grab();
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     return {c.field->grab().toImage(),
             c.canvas->picture(),
@@ -200,8 +204,8 @@ void UndoTest::eachEditUndoneAndRedone_data()
     row(
         "zoomed", nothing, [c](MainWindow &w) { ZoomCanvas(c(w), kZoomInFactor); }, u"缩放图片");
     row(
-        "fitted", [c](MainWindow &w) { ZoomCanvas(c(w), kZoomOutFactor); },
-        [c](MainWindow &w) { FitCanvas(c(w)); }, u"缩放图片");
+        "own size again", [c](MainWindow &w) { ZoomCanvas(c(w), kZoomOutFactor); },
+        [c](MainWindow &w) { RestorePictureSize(c(w)); }, u"缩放图片");
     row(
         "dragged", nothing,
         [c](MainWindow &w) {

@@ -5,6 +5,7 @@
 #include "caption/CaptionEffects.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionLayout.h"
+#include "caption/CaptionPicture.h"
 #include "caption/LogFont.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ private slots:
     void outlineIsAStrokeWithRoundCorners();
     void outlineColourFollowsTheTextUntilPicked();
     void shadowFallsSoftlyDownAndRight();
+    void effectsShowWhenTheViewShowsTheCaptionSmaller_data();
+    void effectsShowWhenTheViewShowsTheCaptionSmaller();
 };
 
 void CaptionRenderingTest::plainLookIsUnchanged_data()
@@ -267,6 +270,46 @@ void CaptionRenderingTest::shadowFallsSoftlyDownAndRight()
     }
     for (const QList<int> &out : {along(left, row, -1, 0), along(column, top, 0, -1)})
         QVERIFY(*std::min_element(out.begin(), out.end()) >= 250);
+}
+
+void CaptionRenderingTest::effectsShowWhenTheViewShowsTheCaptionSmaller_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("half") << 0.5;
+    QTest::newRow("a tenth, a fitted phone photo") << 0.1;
+}
+
+// A caption on a large photo is shown through a view that scales it down: its outlined and
+// shadowed picture covers what its plain text covers at that scale, about scale² as much
+// as at full size, never nothing and never the full size cut off.
+void CaptionRenderingTest::effectsShowWhenTheViewShowsTheCaptionSmaller()
+{
+    QFETCH(qreal, scale);
+    const auto inked = [](const CaptionPicture &picture, qreal s) {
+        CaptionPicture shown = picture;
+        QImage image(qCeil(3000 * s), qCeil(500 * s), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        QPainter painter(&image);
+        painter.scale(s, s);
+        shown.paint(painter);
+        painter.end();
+        qsizetype white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                white += qRed(image.pixel(x, y)) > 200;
+        return double(white);
+    };
+    const CaptionPicture caption{{QStringLiteral("HELLO"),
+                                  ScreenFont(StoredFont("微软雅黑", -400, 700)),
+                                  0xFFFFFF,
+                                  {true, true, std::nullopt}},
+                                 QSize(3000, 500),
+                                 {},
+                                 nullptr};
+    const double full = inked(caption, 1);
+    QVERIFY(full > 50000);
+    const double ratio = inked(caption, scale) / (full * scale * scale);
+    QVERIFY2(ratio > 0.7 && ratio < 1.4, qPrintable(QString::number(ratio)));
 }
 
 QTEST_MAIN(CaptionRenderingTest)

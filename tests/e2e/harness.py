@@ -298,11 +298,12 @@ class Mimora(Window):
             self.x11.xdotool("mouseup", button)
         self._with_keys(modifiers, actions)
 
-    def wheel(self, x, y, clicks):
+    def wheel(self, x, y, clicks, modifiers=()):
         """Turns the wheel at x, y: positive clicks away from the user (up), negative towards."""
         button = 4 if clicks > 0 else 5
-        self.x11.xdotool("mousemove", *self.screen_point(x, y), "click", "--repeat",
-                         abs(clicks), "--delay", 30, button)
+        self._with_keys(modifiers, lambda: self.x11.xdotool(
+            "mousemove", *self.screen_point(x, y), "click", "--repeat", abs(clicks),
+            "--delay", 30, button))
 
     # --- the keyboard -------------------------------------------------------------------------
     def key(self, *keys):

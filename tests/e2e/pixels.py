@@ -61,5 +61,5 @@ def large_picture(path):
 
 
 def shows_large_picture(app):
-    """Whether the canvas shows the large picture: its grid's first white line at the left."""
-    return app.grab().getpixel((6, 200)) == (255, 255, 255)
+    """Whether the canvas shows the large picture: all of it, fitted into the field."""
+    return app.canvas_size() == (379, 379)

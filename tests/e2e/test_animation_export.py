@@ -237,7 +237,7 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     frames[0].save(picture, save_all=True, append_images=frames[1:], duration=100, loop=0)
     mimora.wait_for_canvas((234, 234))
     mimora.drop_files(drag_source, [picture], 100, 100)
-    mimora.wait_for_canvas((384, 384))  # the field, filled by the picture
+    mimora.wait_for_canvas((379, 379))  # all of the picture, fitted into the field
 
     save_button = (515, 396, 621, 439)
     idle_button = mimora.grab().crop(save_button)

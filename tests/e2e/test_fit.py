@@ -1,29 +1,60 @@
-"""A 4000 × 3000 photo covers the picture field; "适合窗口" in the canvas's context menu fits it."""
+"""A phone photo opens whole at its own resolution; the view's scale changes how big it looks,
+never the picture that is saved."""
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
-from harness import Mimora
+from harness import Mimora, same_pixels
+from pixels import psnr
+
+FIELD_ROOM = (379, 284)  # a 4000 × 3000 photo fitted into the canvas's room
+SAVE = (515 + 53, 396 + 21)  # 保存到桌面
 
 
-def test_fit_in_the_context_menu_fits_a_large_photo(x11, binary, folder):
-    photo = folder / "large.jpg"
-    Image.new("RGB", (4000, 3000), (90, 120, 200)).save(photo, quality=80)
-    app = Mimora(x11, binary, folder, args=[photo])
+def photo(path):
+    """Stripes and a disc: a picture whose every part is told apart when scaled down."""
+    image = Image.new("RGB", (4000, 3000), (90, 120, 200))
+    draw = ImageDraw.Draw(image)
+    for x in range(0, 4000, 250):
+        draw.rectangle((x, 0, x + 60, 3000), fill=(240, 220, 40))
+    draw.ellipse((1000, 800, 3000, 2200), fill=(200, 50, 50))
+    image.save(path, quality=90)
+
+
+def saved_jpeg(app, count):
+    desktop = app.home / "Desktop"
+    files = app.wait_until(lambda: (lambda f: f if len(f) == count else None)(
+        sorted(desktop.glob("*.jpg"), key=lambda p: p.stat().st_mtime_ns)),
+        f"{count} JPEG(s) on the desktop")
+    with Image.open(files[-1]) as image:
+        return image.convert("RGB")
+
+
+def test_a_large_photo_opens_whole_and_saves_at_full_resolution(x11, binary, folder):
+    photo(folder / "large.jpg")
+    app = Mimora(x11, binary, folder, args=[folder / "large.jpg"])
     try:
-        # It reaches past the field on both sides: the whole field shows the photo.
-        def covered():
-            image = app.grab()
-            # Inside the thin scroll indicators along the right and bottom edges.
-            corners = [image.getpixel(p) for p in ((6, 25), (380, 25), (6, 390), (380, 390))]
-            return image if all(abs(c[2] - 200) < 8 and abs(c[0] - 90) < 8
-                                for c in corners) else None
-        covered = app.wait_until(covered, "the photo covering the picture field")
-        app.right_click(200, 200)
-        menu = app.settled_screenshot("menu", changed_from=covered)
-        # Down to "打开图片...", down past the greyed "粘贴图片" (the clipboard is empty).
-        app.key("Down", "Down", "Return")
-        fitted = app.wait_for_canvas((379, 284))
-        assert fitted.getpixel((5 + 190, 16 + 140)) == covered.getpixel((100, 100))
-        app.screenshot("fitted")
+        opened = app.wait_for_canvas(FIELD_ROOM)
+        # The classic layout sizes itself to the photo: on screen, boxes across the view.
+        app.key("ctrl+shift+t")
+        shown = app.settled_screenshot("classic", changed_from=opened)
+        view = shown.crop((5, 16, 5 + FIELD_ROOM[0], 16 + FIELD_ROOM[1]))
+
+        app.click(*SAVE)
+        saved = saved_jpeg(app, 1)
+        assert saved.size == (4000, 3000), "the photo was not saved at its own size"
+        # The file, scaled to the view, is what the screen showed: captions where they lay.
+        assert psnr(saved.resize(FIELD_ROOM, Image.LANCZOS), view) > 22
+        top = saved.crop((80, 60, 3920, 600))  # the top caption's box, in the photo's pixels
+        assert max(p[0] for p in top.getdata()) > 250, "no white caption text in the file"
+
+        # Zooming the view in, around the pointer, and showing it pixel for pixel leave the
+        # saved picture alone.
+        app.wheel(200, 150, 2, modifiers=("ctrl",))
+        zoomed = app.settled_screenshot("zoomed", changed_from=shown)
+        app.key("ctrl+1")
+        app.settled_screenshot("actual-pixels", changed_from=zoomed)
+        app.click(*SAVE)
+        again = saved_jpeg(app, 2)
+        assert same_pixels(again, saved), "the view's scale reached the saved picture"
     finally:
         app.stop()

@@ -35,6 +35,11 @@ def test_a_large_photo_scrolls_inside_the_field(x11, binary, folder):
     pattern_photo(photo, (4000, 3000))
     app = Mimora(x11, binary, folder, args=[photo])
     try:
+        # It opens whole; pixel for pixel, and scrolled back to its corner, it lies as laid out.
+        app.wait_for_canvas((379, 284))
+        app.key("ctrl+1")
+        app.wheel(200, 200, 40)
+        app.wheel(200, 200, 40, modifiers=("shift",))
         start = app.wait_until(
             lambda: (lambda i: i if shows_cell(i, (100, 100), (0, 0)) else None)(app.grab()),
             "the photo from its top-left corner")
@@ -69,25 +74,27 @@ def test_a_large_photo_scrolls_inside_the_field(x11, binary, folder):
         app.stop()
 
 
-def test_a_zoom_to_nothing_comes_back_with_the_menu_and_ctrl_0(mimora):
+def test_a_zoom_to_nothing_comes_back_with_the_menu(mimora):
     mimora.wait_for_canvas((234, 234))
     mimora.click(*ZOOM_OUT, repeat=40)
     nothing = mimora.wait_for_canvas((0, 0))
-    # A right click on the bare field still opens the canvas's menu.
+    # A right click on the bare field still opens the canvas's menu; past the greyed 粘贴图片,
+    # 适合窗口 and 实际像素, its fourth entry 原图大小 brings back the picture's own pixels.
     mimora.right_click(200, 200)
     mimora.settled_screenshot("menu-on-empty-field", changed_from=nothing)
-    mimora.key("Escape")
-    above_buttons = (0, 0, 636, 400)  # the buttons below light up under the pointer
-    mimora.wait_until(lambda: same_pixels(mimora.grab().crop(above_buttons),
-                                          nothing.crop(above_buttons)), "the menu closes")
-    # Ctrl+0 fits the picture's own pixels, not the shrunken canvas.
+    mimora.key("Down", "Down", "Down", "Down", "Return")
+    mimora.wait_for_canvas((234, 234))
+    # Ctrl+0 fits the view to the field and Ctrl+wheel zooms the view around the pointer,
+    # 1.25 times a notch; the canvas, and so the readout, stay 234.
     mimora.key("ctrl+0")
     mimora.wait_for_canvas((379, 379))
-    # Ctrl+wheel zooms as the buttons do: 379 · 0.9 = 341.1, then 341 · 1.1 = 375.1.
-    mimora._with_keys(("ctrl",), lambda: mimora.wheel(150, 150, -1))
-    mimora.wait_for_canvas((341, 341))
-    mimora._with_keys(("ctrl",), lambda: mimora.wheel(150, 150, 1))
-    mimora.wait_for_canvas((375, 375))
+    mimora.wheel(150, 150, -1, modifiers=("ctrl",))
+    mimora.wait_for_canvas((303, 303))
+    readout = (10, 403, 110, 450)
+    shown = mimora.grab().crop(readout)
+    mimora.click(*ZOOM_OUT)  # the canvas itself: 234 · 0.9 = 210.6, shown at 303/234
+    mimora.wait_until(lambda: not same_pixels(mimora.grab().crop(readout), shown),
+                      "the readout follows the canvas")
     mimora.screenshot("fitted-and-zoomed")
 
 
