@@ -230,6 +230,12 @@ class Mimora(Window):
     def running(self):
         return self.process.poll() is None
 
+    def other_windows(self):
+        """The program's visible windows besides its main one: menus, dialogs, messages."""
+        found = self.x11.run("xdotool", "search", "--onlyvisible", "--pid",
+                             str(self.process.pid), check=False).decode().split()
+        return [window for window in found if window != self.id]
+
     def log(self):
         return self.log_path.read_text(errors="replace")
 

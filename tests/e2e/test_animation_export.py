@@ -69,13 +69,13 @@ def open_captioned(mimora, drag_source, picture, frames):
     beside = (CAPTION_GRIP[0] + 4, CANVAS[3] + 4, CAPTION_GRIP[0] + 100, CANVAS[3] + 60)
     before = mimora.grab().crop(beside)
     mimora.right_click(*CAPTION_GRIP)
-    wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
-               "the caption's menu")
+    mimora.wait_until(mimora.other_windows, "the caption's menu")
     mimora.key("Down", "Return")  # its first entry: 文字描边
     # Until the window has drawn itself again where the menu was, beside the picture as over
     # it, the menu's own black and white pass for the outlined caption.
+    mimora.wait_until(lambda: not mimora.other_windows(), "the caption's menu closed")
     wait_until(lambda: not ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
-               "the caption's menu gone")
+               "the window drawn where the menu was")
     shown = {}
 
     def every_frame_seen():
@@ -200,12 +200,10 @@ def test_an_animation_dragged_out_arrives_as_a_gif(mimora, drag_source, drop_tar
 
 def canvas_menu_entry(mimora, ups):
     """Picks by keyboard the canvas menu's entry that many up from 经典上下文字 (1), past greyed
-    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo."""
-    beside = (205, CANVAS[3] + 4, 300, CANVAS[3] + 60)
-    before = mimora.grab().crop(beside)
+    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo. The
+    menu is told by its window: over a playing picture the screen changes anyway."""
     mimora.right_click(200, 120)  # the picture, away from the caption
-    wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
-               "the canvas menu")
+    mimora.wait_until(mimora.other_windows, "the canvas menu")
     mimora.key(*["Up"] * (ups + 1), "Return")
 
 
