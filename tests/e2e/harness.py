@@ -2,7 +2,8 @@
 
 XServer starts Xvfb on a free display; Mimora starts the program on it with a private home and
 sends clicks, drags, keys and typed text through xdotool in the window's client coordinates
-(text off the keyboard, Chinese say, is pasted from xclip); screenshots are PIL images of the client area, saved into the test's folder.
+(text off the keyboard, Chinese say, is pasted from xclip); screenshots are PIL images of the
+client area, saved into the test's folder.
 Nothing here sleeps for a fixed time to let the program catch up: wait_until polls a condition.
 """
 
