@@ -3,6 +3,7 @@
 #include "app/ExitRoutines.h"
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/TestHooks.h"
 #include "app/Version.h"
 #include "app/handlers/CanvasHandlers.h"
 #include "app/platform/ClipboardHandover.h"
@@ -109,6 +110,7 @@ int RunApplication(int argc, char **argv)
         // leaves the template, as a drop would.
         LoadCommandLineFiles(window.controls(), request);
         window.show();
+        TellTestHarness(QStringLiteral("shown"));
         code = QApplication::exec();
     }
     exitRoutines.run();

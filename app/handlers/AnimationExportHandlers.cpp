@@ -1,6 +1,7 @@
 #include "app/handlers/AnimationExportHandlers.h"
 
 #include "app/EventRules.h"
+#include "app/TestHooks.h"
 #include "app/handlers/KeyboardShortcuts.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
@@ -199,6 +200,7 @@ void WireAnimationExports(const Controls &c, EventRules &rules, AnimationExports
     QObject::connect(&exports.job, &BackgroundExport::progressed, c.window,
                      [c, &exports](int done, int total) {
                          const int percent = total > 0 ? 100 * done / total : 0;
+                         TellTestHarness(QStringLiteral("progress %1/%2").arg(done).arg(total));
                          if (exports.running == AnimationExports::Kind::Copy)
                              c.copyButton->setText(QStringLiteral("复制中… %1%").arg(percent));
                          else

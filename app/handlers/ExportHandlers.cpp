@@ -1,5 +1,6 @@
 #include "app/handlers/ExportHandlers.h"
 
+#include "app/TestHooks.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
 #include "caption/CaptionStack.h"
@@ -36,6 +37,7 @@ void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSav
 {
     using Kind = ExportQueue::Kind;
     QObject::connect(&exports, &ExportQueue::progressed, c.window, [c](Kind kind, int percent) {
+        TellTestHarness(QStringLiteral("progress %1/100").arg(percent));
         if (kind == Kind::Save)
             c.saveButton->setText(QStringLiteral("保存中… %1%").arg(percent));
         else
@@ -50,6 +52,7 @@ void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSav
                 std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(saved.error));
             c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!")
                                            : QStringLiteral("保存失败!!"));
+            TellTestHarness(QStringLiteral("saved"));
             if (!saved.ok)
                 return;
             lastSavedFile = saved.filePath;

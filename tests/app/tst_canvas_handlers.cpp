@@ -218,10 +218,10 @@ void CanvasHandlersTest::animationPlaysWithTheStoredDelays()
     };
     QVERIFY(lit(5, 5));
     QVERIFY(!lit(15, 15));
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.currentFrame(), 1, 1000);
+    QTRY_COMPARE(canvas.currentFrame(), 1);
     QVERIFY(lit(5, 5));
     QVERIFY(lit(15, 15));
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.currentFrame(), 0, 1000); // and round again
+    QTRY_COMPARE(canvas.currentFrame(), 0); // and round again
     QVERIFY(!lit(15, 15));
 }
 

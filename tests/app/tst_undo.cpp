@@ -286,10 +286,9 @@ void UndoTest::eachEditUndoneAndRedone()
 
     edit(*m_window);
     const Seen after = Look(c());
-    const QImage v1 = c().captionViews->widgets().last()->grab().toImage();
-
-    const QImage cv = c().canvas->grab().toImage();
-    QTest::qWait(100);
+    // Nothing the edit left queued takes it back.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     COMPARE_SEEN(Look(c()), after);
     QVERIFY(!(after == before));
     QCOMPARE(c().history->count(), 1);

@@ -1,8 +1,9 @@
 """Drives the real program through a private X server, the way a person does.
 
 XServer starts Xvfb on a free display; Mimora starts the program on it with a private home and
-sends clicks, drags, keys and typed text (Chinese too) through xdotool in the window's client
-coordinates; screenshots are PIL images of the client area, saved into the test's folder.
+sends clicks, drags, keys and typed text through xdotool in the window's client coordinates
+(text off the keyboard, Chinese say, is pasted from xclip); screenshots are PIL images of the
+client area, saved into the test's folder.
 Nothing here sleeps for a fixed time to let the program catch up: wait_until polls a condition.
 """
 
@@ -23,7 +24,8 @@ CANVAS_ORIGIN = (5, 16)
 # Where the canvas may reach and still be measured: the inside of the picture's group box, below
 # its title and frame line (so a canvas is measured from its ninth row on).
 CANVAS_FIELD = (5, 24, 389, 400)
-TOOLS = ("Xvfb", "xdotool", "xclip", "xmodmap", "xprop")
+TOLD = "mimora-test: "  # what the program's test hooks print before each line
+TOOLS = ("Xvfb", "xdotool", "xclip", "xprop")
 
 
 def wait_until(condition, what, timeout=10.0, interval=0.05, alive=None):
@@ -124,7 +126,6 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
-        self.keys = {}  # characters given a key of their own, by keycode
 
     def run(self, *args, input=None, check=True):
         """Runs a command on this display and returns its stdout (bytes)."""
@@ -135,23 +136,6 @@ class XServer:
 
     def xdotool(self, *args):
         return self.run("xdotool", *[str(a) for a in args])
-
-    def bind_keys(self, text):
-        """Gives each character of text that is not on the keyboard a spare key of its own, for
-        good. xdotool would otherwise map a key for each character and take it back right
-        after, and a program busy at that moment reads the keyboard map once it is gone."""
-        wanted = sorted({c for c in text if ord(c) > 126 and c not in self.keys})
-        if not wanted:
-            return
-        table = self.run("xmodmap", "-pke").decode().splitlines()
-        spare = [int(line.split()[1]) for line in table if line.split("=")[1].strip() == ""]
-        if len(spare) < len(wanted):
-            raise RuntimeError("no spare keys left for typing")
-        expressions = []
-        for char, code in zip(wanted, spare):
-            self.keys[char] = code
-            expressions += ["-e", f"keycode {code} = U{ord(char):04X} U{ord(char):04X}"]
-        self.run("xmodmap", *expressions)
 
     def grab(self, box):
         """The screen's pixels inside box (left, top, right, bottom) as an RGB image."""
@@ -207,7 +191,7 @@ def _limit_file_size(limit):
 
 class Mimora(Window):
     """The program on its own display, with a private home whose desktop folder starts empty;
-    no session bus unless bus gives one's address."""
+    no session bus unless bus gives one's address. Its test hooks are on (see told)."""
 
     def __init__(self, x11, binary, folder, args=(), bus="disabled:", file_size_limit=None):
         self.folder = Path(folder)
@@ -216,7 +200,7 @@ class Mimora(Window):
         runtime = self.folder / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
         env = dict(x11.env, HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime),
-                   DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="xcb")
+                   DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="xcb", MIMORA_TEST_HOOKS="1")
         for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
             env.pop(name, None)
         self.log_path = self.folder / "mimora.log"
@@ -247,8 +231,19 @@ class Mimora(Window):
     def running(self):
         return self.process.poll() is None
 
+    def other_windows(self):
+        """The program's visible windows besides its main one: menus, dialogs, messages."""
+        found = self.x11.run("xdotool", "search", "--onlyvisible", "--pid",
+                             str(self.process.pid), check=False).decode().split()
+        return [window for window in found if window != self.id]
+
     def log(self):
         return self.log_path.read_text(errors="replace")
+
+    def told(self):
+        """What the program told its tests so far (app/TestHooks.h), oldest first: lines such
+        as "progress 3/60"."""
+        return [line[len(TOLD):] for line in self.log().splitlines() if line.startswith(TOLD)]
 
     def sanitizer_report(self):
         """The first line of a sanitizer's report in the program's output, or None."""
@@ -311,9 +306,34 @@ class Mimora(Window):
         self.x11.xdotool("key", "--clearmodifiers", "--delay", 40, *keys)
 
     def type_text(self, text):
-        """Types text, any characters (Chinese too), as a keyboard would."""
-        self.x11.bind_keys(text)
-        self.x11.xdotool("type", "--delay", 40, text)
+        """Types text into the focused box: on the keys when they are all on the keyboard, else
+        (Chinese, emoji) pasted with paste_text. xdotool would give each such character a key
+        for a moment, and a program reading the keyboard map a little later, under load, finds
+        the key gone and types nothing or something else."""
+        if text.isascii():
+            self.x11.xdotool("type", "--delay", 40, text)
+        else:
+            self.paste_text(text)
+
+    def paste_text(self, text):
+        """Pastes text with Ctrl+V from an xclip that serves it once, and returns once the
+        program has fetched it, so that keys pressed afterwards come after the text. The
+        clipboard is left with no owner."""
+        xclip = subprocess.Popen(["xclip", "-quiet", "-loops", "1", "-selection", "clipboard",
+                                  "-i"], env=self.x11.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            xclip.stdin.write(text.encode())
+            xclip.stdin.close()
+            # Asking for the clipboard's types is not a transfer: xclip still serves its one.
+            self.wait_until(lambda: "UTF8_STRING" in self.x11.clipboard_targets(),
+                            f"{text!r} on the clipboard")
+            self.key("ctrl+v")
+            self.wait_until(lambda: xclip.poll() is not None, f"the program pastes {text!r}")
+        finally:
+            if xclip.poll() is None:
+                xclip.terminate()
+                xclip.wait(timeout=10)
 
     # --- the eye ------------------------------------------------------------------------------
     def grab(self):

@@ -20,8 +20,7 @@ from harness import missing_tools  # noqa: E402
 
 missing = missing_tools()
 if missing:
-    print(f"SKIP: {', '.join(missing)} not installed (xvfb, xdotool, xclip, x11-xserver-utils, "
-          "x11-utils)")
+    print(f"SKIP: {', '.join(missing)} not installed (xvfb, xdotool, xclip, x11-utils)")
     sys.exit(77)
 
 args = [str(here / a) if a.startswith("test_") else a for a in sys.argv[1:]]

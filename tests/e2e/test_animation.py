@@ -1,10 +1,9 @@
 """An animated GIF dropped onto the canvas plays: its frames follow one another on the screen."""
 
-import time
-
 from PIL import Image
 
 COLOURS = [(220, 30, 30), (30, 180, 40), (40, 60, 220)]
+TURNS = ("0120", "1201", "2012")  # every frame in turn, and after the last the first again
 
 
 def test_a_dropped_animation_plays_every_frame_in_turn(mimora, drag_source, folder):
@@ -15,16 +14,19 @@ def test_a_dropped_animation_plays_every_frame_in_turn(mimora, drag_source, fold
     mimora.drop_files(drag_source, [gif], 100, 100)
     mimora.wait_for_canvas((200, 150))
 
-    # Which frame shows, sampled on the screen for two loops and a bit.
+    # Which frame shows, sampled on the screen until a whole turn has been seen; a grab that
+    # comes late under load misses a frame, and the next turn is watched instead.
     shown = []
-    deadline = time.monotonic() + 3.0
-    while time.monotonic() < deadline:
-        image = mimora.grab()
-        pixel = image.getpixel((100, 100))
+
+    def whole_turn():
+        pixel = mimora.grab().getpixel((100, 100))
         if pixel in COLOURS and (not shown or shown[-1] != pixel):
             shown.append(pixel)
             mimora.screenshot(f"frame-{COLOURS.index(pixel)}")
-        time.sleep(0.03)
-    order = "".join(str(COLOURS.index(p)) for p in shown)
-    # Every frame in turn, and after the last the first again.
-    assert "0120" in order or "1201" in order or "2012" in order, f"frames seen: {order}"
+        order = "".join(str(COLOURS.index(p)) for p in shown)
+        return any(turn in order for turn in TURNS)
+    try:
+        mimora.wait_until(whole_turn, "every frame in turn", timeout=30)
+    except AssertionError as error:
+        order = "".join(str(COLOURS.index(p)) for p in shown)
+        raise AssertionError(f"{error}; frames seen: {order}") from None

@@ -13,7 +13,7 @@ from urllib.parse import unquote, urlparse
 import pytest
 from PIL import Image, ImageChops
 
-from harness import wait_until
+from harness import same_pixels, wait_until
 from pixels import psnr
 from test_drag_out import DropTarget, drag_from_canvas
 
@@ -23,6 +23,7 @@ CANVAS = (5, 16, 5 + SIZE[0], 16 + SIZE[1])
 CAPTION_BOX = (32, 216, 200, 240)  # the caption's box at start, over the picture
 CAPTION_GRIP = (116, 228)
 SAMPLE = (60, 60)  # a point of the picture far from the caption: which frame shows
+NOISE_FRAMES = 40  # of 1000 × 1000 noise: a save of many seconds, to be cancelled
 FIXTURES = {
     "gif": dict(delays=[100, 200, 300, 150], options={}),
     "webp": dict(delays=[120, 240, 360], options={"lossless": True}),
@@ -59,7 +60,8 @@ def ink(image):
 
 
 def open_captioned(mimora, drag_source, picture, frames):
-    """Drops the picture, outlines the caption and returns the canvas on screen for each frame."""
+    """Drops the picture, outlines the caption and returns, for each frame, the canvas as the
+    screen showed it: a few looks, in case a grab caught the window repainting."""
     mimora.wait_for_canvas((234, 234))
     mimora.drop_files(drag_source, [picture], 100, 100)
     mimora.wait_for_canvas(SIZE)
@@ -67,20 +69,27 @@ def open_captioned(mimora, drag_source, picture, frames):
     beside = (CAPTION_GRIP[0] + 4, CANVAS[3] + 4, CAPTION_GRIP[0] + 100, CANVAS[3] + 60)
     before = mimora.grab().crop(beside)
     mimora.right_click(*CAPTION_GRIP)
-    wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
-               "the caption's menu")
+    mimora.wait_until(mimora.other_windows, "the caption's menu")
     mimora.key("Down", "Return")  # its first entry: 文字描边
+    # Until the window has drawn itself again where the menu was, beside the picture as over
+    # it, the menu's own black and white pass for the outlined caption.
+    mimora.wait_until(lambda: not mimora.other_windows(), "the caption's menu closed")
+    wait_until(lambda: not ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
+               "the window drawn where the menu was")
     shown = {}
 
     def every_frame_seen():
         screen = mimora.grab()
         i = frame_of(screen.getpixel(SAMPLE))
-        caption = screen.crop(CAPTION_BOX)
-        if i is not None and i not in shown and min(ink(caption)) > 150:
-            shown[i] = screen.crop(CANVAS)
-            screen.save(mimora.folder / f"screen-frame-{i}.png")
+        if i is None or min(ink(screen.crop(CAPTION_BOX))) <= 150:
+            return False
+        looks = shown.setdefault(i, [])
+        canvas = screen.crop(CANVAS)
+        if len(looks) < 3 and not any(same_pixels(canvas, look) for look in looks):
+            looks.append(canvas)
+            screen.save(mimora.folder / f"screen-frame-{i}-{len(looks)}.png")
         return len(shown) == frames
-    wait_until(every_frame_seen, "every frame on screen with the outlined caption", timeout=15)
+    wait_until(every_frame_seen, "every frame on screen with the outlined caption", timeout=30)
     return shown
 
 
@@ -112,7 +121,7 @@ def check_written(path, kind, shown, folder):
         text, outline = ink(frame.crop((CAPTION_BOX[0] - 5, CAPTION_BOX[1] - 16,
                                         CAPTION_BOX[2] - 5, CAPTION_BOX[3] - 16)))
         assert text > 150 and outline > 150, f"frame {i} lost the caption: {text}, {outline}"
-        closeness = psnr(frame, shown[i])
+        closeness = max(psnr(frame, look) for look in shown[i])
         assert closeness > (30 if kind == "gif" else 40), f"frame {i}: {closeness:.1f} dB"
 
 
@@ -191,12 +200,10 @@ def test_an_animation_dragged_out_arrives_as_a_gif(mimora, drag_source, drop_tar
 
 def canvas_menu_entry(mimora, ups):
     """Picks by keyboard the canvas menu's entry that many up from 经典上下文字 (1), past greyed
-    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo."""
-    beside = (205, CANVAS[3] + 4, 300, CANVAS[3] + 60)
-    before = mimora.grab().crop(beside)
+    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo. The
+    menu is told by its window: over a playing picture the screen changes anyway."""
     mimora.right_click(200, 120)  # the picture, away from the caption
-    wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(beside)).getbbox(),
-               "the canvas menu")
+    mimora.wait_until(mimora.other_windows, "the canvas menu")
     mimora.key(*["Up"] * (ups + 1), "Return")
 
 
@@ -225,24 +232,33 @@ def test_the_canvas_menu_saves_and_copies_the_gif(mimora, drag_source, folder):
         assert file.read() == gif, "the file and the GIF data differ"
 
 
+def progress(mimora):
+    """The animation save's last progress as the program told it, (frames done, of total),
+    or None before the first."""
+    told = [line.split()[1] for line in mimora.told() if line.startswith("progress ")]
+    return tuple(int(n) for n in told[-1].split("/")) if told else None
+
+
 def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_source, folder):
-    # Noise over a large picture: many seconds of work.
+    # Noise over a large picture, many frames of it: the save has most of its work still to do
+    # after the checks below, even in a sanitizer build on a machine otherwise busy.
     picture = folder / "noise.gif"
     size = (1000, 1000)
     frames = []
-    for _ in range(30):
+    for _ in range(NOISE_FRAMES):
         frame = Image.frombytes("P", size, os.urandom(size[0] * size[1]))
         frame.putpalette(os.urandom(768))
         frames.append(frame)
     frames[0].save(picture, save_all=True, append_images=frames[1:], duration=100, loop=0)
     mimora.wait_for_canvas((234, 234))
     mimora.drop_files(drag_source, [picture], 100, 100)
-    mimora.wait_for_canvas((379, 379))  # all of the picture, fitted into the field
+    # All of the picture, fitted into the field, once its tens of megabytes are read.
+    mimora.wait_for_canvas((379, 379), timeout=60)
 
     save_button = (515, 396, 621, 439)
     idle_button = mimora.grab().crop(save_button)
     canvas_menu_entry(mimora, 4)  # 保存动图到桌面
-    progress = wait_until(lambda: windows(mimora, "保存动图到桌面"), "the progress", timeout=20)[0]
+    dialog = wait_until(lambda: windows(mimora, "保存动图到桌面"), "the progress", timeout=20)[0]
     mimora.x11.grab((0, 0, 1280, 1024)).save(folder / "progress.png")
     # The window answers meanwhile: the caption's text changes on the screen.
     before = mimora.grab().crop(CAPTION_BOX)
@@ -251,15 +267,20 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     mimora.type_text("XYZ")
     wait_until(lambda: ImageChops.difference(before, mimora.grab().crop(CAPTION_BOX)).getbbox(),
                "the caption typed during the save")
-    assert windows(mimora, "保存动图到桌面"), "the save ended before it could be cancelled"
 
-    mimora.x11.xdotool("windowfocus", "--sync", progress)
+    # 取消 pressed while most frames are still to come meets the save running, however long
+    # the program then takes to handle the key; a save further on cannot show a cancel.
+    done, total = mimora.wait_until(lambda: progress(mimora), "the save's first frames")
+    assert total == NOISE_FRAMES
+    assert done <= total // 2, f"{done} of {total} frames saved before 取消: too quick to cancel"
+    mimora.x11.xdotool("windowfocus", "--sync", dialog)
     mimora.key("Return")  # 取消
     wait_until(lambda: not windows(mimora, "保存动图到桌面"), "the progress gone")
     # The button says 保存到桌面 again once the work has ended.
     wait_until(lambda: not ImageChops.difference(idle_button, mimora.grab().crop(save_button))
                .getbbox(), "the save's end")
     assert list((mimora.home / "Desktop").iterdir()) == [], "the cancelled save left a file"
+    assert progress(mimora)[0] < total, "every frame was saved"
 
 
 def dot_animation(width, height, frames, broken):

@@ -74,14 +74,18 @@ def test_add_select_edit_and_delete(mimora):
     added = mimora.settled_screenshot("added", CANVAS, changed_from=plain)
     assert dark(added, ADDED) > dark(plain, ADDED) + 60, "no new caption in the middle"
     mimora.type_text("WOW")
-    typed = mimora.settled_screenshot("typed", ADDED, changed_from=added)
 
-    # The copy carries both captions; the screen differs from it only by the frame.
+    # The copy, made after the typing, carries both captions; the screen comes to differ from
+    # it only by the frame.
     both = copied(mimora, "both", alone)
-    screen = typed.crop(CANVAS)
     frame = frame_of(ADDED)
-    assert differing(screen, both) <= frame and differing(screen, both), \
-        "the screen and the copy differ elsewhere than the selection frame"
+
+    def problem(image):
+        differ = differing(image.crop(CANVAS), both)
+        if not differ:
+            return "no selection frame on the screen"
+        return f"{len(differ - frame)} points differ off the frame" if differ - frame else None
+    typed = mimora.wait_for_screen("typed", problem)
     assert differing(both, alone) <= set(
         (x, y) for x in range(in_canvas(ADDED)[0], in_canvas(ADDED)[2])
         for y in range(in_canvas(ADDED)[1], in_canvas(ADDED)[3])), \

@@ -59,11 +59,16 @@ def test_an_owner_that_never_hands_over_does_not_hold_the_window(mimora, silent_
     silent_owner(*([] if answers_targets else ["--silent"]))
     mimora.click(*LIST_FIRST_ROW)
     mimora.key("ctrl+v")
-    # The window answers within a second while the paste waits: Qt's own read held it 5 s for
-    # each of the 12 types listed, and the paste gives up only after 2 s. (A zoom, not a
-    # template: choosing a template would win over the paste and end it unseen.)
+    # The window answers while the paste waits: the zoom shows before the paste is given up
+    # (after 2 s), where Qt's own read held the window 5 s for each of the 12 types listed.
+    # (A zoom, not a template: choosing a template would win over the paste and end it unseen.)
     mimora.click(*ZOOM_IN)
-    mimora.wait_for_canvas((257, 257), timeout=1.0)
+
+    def zoomed():
+        waiting = GIVEN_UP not in mimora.log()  # read before the screen: the order matters
+        return (waiting,) if mimora.canvas_size(mimora.grab()) == (257, 257) else None
+    [waiting] = mimora.wait_until(zoomed, "the zoom on the screen")
+    assert waiting, "the zoom showed only once the paste had been given up"
     mimora.wait_until(lambda: GIVEN_UP in mimora.log(), "the paste is given up", timeout=10)
     mimora.screenshot("given up")
     assert mimora.canvas_size(mimora.grab()) == (257, 257)  # the paste changed nothing

@@ -67,7 +67,8 @@ def test_a_huge_save_leaves_the_window_answering(mimora, binary):
     # as it will be at the end of the huge save.
     idle = app.grab().crop(SAVE_BUTTON)
     click_in(app, SAVE_BUTTON)
-    small = app.wait_until(lambda: jpegs(app), "the small save on the desktop")
+    app.wait_until(lambda: "saved" in app.told(), "the small save's end")
+    small = jpegs(app)
     click_in(app, EDIT_BOX)
     done = app.settled_screenshot("small save done", SAVE_BUTTON)
     succeeded = done.crop(SAVE_BUTTON)
@@ -91,10 +92,11 @@ def test_a_huge_save_leaves_the_window_answering(mimora, binary):
     app.type_text("乐")
 
     def typed():
+        saving = app.told().count("saved") == 1  # asked before the screen: the order matters
         image = app.grab()
-        return image if text_changed(image.crop(EDIT_BOX), typed_before) else None
-    shown = app.wait_until(typed, "the typed text on the screen")
-    assert len(jpegs(app)) == 1, "the save ended before the typed text showed"
+        return (image, saving) if text_changed(image.crop(EDIT_BOX), typed_before) else None
+    shown, saving = app.wait_until(typed, "the typed text on the screen")
+    assert saving, "the save ended before the typed text showed"
     shown.save(app.folder / "typed-while-saving.png")
 
     # The button while the save runs: its progress, changing as it goes.
@@ -119,10 +121,17 @@ def test_a_huge_save_leaves_the_window_answering(mimora, binary):
     if not sanitized(binary):
         assert peak < 512, f"peak memory {peak} MiB"
 
-    # Esc in the middle of a second save: the window goes, the file is finished first.
+    # Esc in the middle of a second save: the window goes, the file is finished first. Esc
+    # pressed with most of the file still to write meets the save running.
+    told = len(app.told())
     click_in(app, SAVE_BUTTON)
-    app.wait_until(lambda: not same_pixels(app.grab().crop(SAVE_BUTTON), succeeded),
-                   "the second save starts")
+
+    def second_save_progress():
+        percents = [int(line.split()[1].split("/")[0]) for line in app.told()[told:]
+                    if line.startswith("progress ")]
+        return percents[-1:] if percents and percents[-1] > 0 else None
+    [percent] = app.wait_until(second_save_progress, "the second save's progress")
+    assert percent <= 50, f"the second save was {percent}% done before Esc: too quick"
     before = jpegs(app)
     assert len(before) == 2
     assert app.close(timeout=SAVE_SECONDS) == 0

@@ -109,6 +109,11 @@ def test_a_grown_caption_never_covers_the_controls(mimora):
     mimora.click(*CAPTION_EDIT)
     mimora.key("ctrl+a")
     mimora.type_text("W" * 40)
+    # The program's copy of the box's text shows that it has handled every key typed.
+    mimora.key("ctrl+a", "ctrl+c")
+    mimora.wait_until(lambda: "UTF8_STRING" in mimora.x11.clipboard_targets() and
+                      mimora.x11.clipboard_bytes("UTF8_STRING").decode() == "W" * 40,
+                      "the caption box holds the 40 letters")
     typed = mimora.settled_screenshot("long-caption", changed_from=before)
     for box in (TEMPLATE_LIST, (404, 396, 510, 439)):
         assert same_pixels(typed.crop(box), before.crop(box)), f"the caption paints over {box}"
