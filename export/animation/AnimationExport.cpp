@@ -3,6 +3,7 @@
 #include "export/animation/BoundedQueue.h"
 #include "export/animation/WebpWriter.h"
 #include "export/animation/gif/GifWriter.h"
+#include "threads/HandOver.h"
 
 #include <QThreadPool>
 
@@ -33,7 +34,7 @@ struct FrameStage
     void start(QThreadPool &pool, AnimationSource &source, BoundedQueue<PictureFrame> &out,
                const AnimationExportControl *control)
     {
-        pool.start([this, &source, &out, control] {
+        StartOnPool(pool, [this, &source, &out, control] {
             while (!Cancelled(control)) {
                 std::optional<PictureFrame> frame = source.next();
                 if (!frame)
@@ -112,7 +113,7 @@ AnimationExportResult Encode(AnimationSource &source, int ownStages,
     stage.start(pool, source, finished, control);
     const bool written = encode({size, loopCount, total, finished, pool, control});
     finished.stop(); // a frame stage waiting for room ends too
-    pool.waitForDone();
+    WaitForPool(pool);
     return Finish(stage, written, control);
 }
 
@@ -127,7 +128,7 @@ AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
 
         // The last stage: compress and write, in order.
         bool written = true;
-        frames.pool.start([&] {
+        StartOnPool(frames.pool, [&] {
             int done = 0;
             while (std::optional<IndexedFrame> frame = indexed.pop()) {
                 if (!writer.add(std::move(*frame))) {
@@ -159,7 +160,7 @@ AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
             indexed.stop();
         }
         indexed.close();
-        frames.pool.waitForDone(); // the writer and its queue end here
+        WaitForPool(frames.pool); // the writer and its queue end here
         return written;
     });
 }
