@@ -28,7 +28,7 @@ ctest --preset tsan -R "^($(
 ))\$" || status=1
 
 # A report names our code when a frame of its accesses or locks lies in our sources.
-ours="$PWD/(app|canvas|caption|export|history|tests)/"
+ours="$PWD/(build/[^/ ]+/\.\./\.\./)?(app|canvas|caption|export|history|tests|threads)/"
 summary=$(awk -v ours="$ours" '
     /^WARNING: ThreadSanitizer:/ { report = $0 "\n"; inside = 1; access = 0; named = 0; next }
     inside && /^SUMMARY: ThreadSanitizer:/ {
