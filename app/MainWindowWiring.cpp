@@ -49,7 +49,7 @@ void MainWindow::wireHandlers()
             m_dragger.begin(x, y);
         });
     };
-    wireCaptionView(c.caption);
+    wireCaptionView(c.captionViews->view(0));
     QObject::connect(c.captionViews, &CaptionStack::viewAdded, this, wireCaptionView);
     FollowCaptionSelection(c, r);
 

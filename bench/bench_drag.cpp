@@ -44,7 +44,8 @@ mimora::PictureSnapshot LargeSnapshot()
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(400);
     mimora::CaptionPicture caption{
-        {QStringLiteral("配字 Mimora"), font, 0x00ffffff, {true, true, {}}}, QSize(5000, 600)};
+        {QStringLiteral("配字 Mimora"), mimora::DescribeFont(font), 0x00ffffff, {true, true, {}}},
+        QSize(5000, 600)};
     // Made by the caption on the screen already, which the snapshot shares.
     QImage screen(1, 1, QImage::Format_RGB32);
     caption.rendered = mimora::RenderCaption(caption.look, caption.box, 1, &screen);

@@ -61,7 +61,7 @@ CaptionLook MemeLook(int height)
     CaptionEffects effects;
     effects.outline = true;
     effects.outlineColour = 0x000000;
-    return {QStringLiteral("当你终于导出了动图"), font, 0xFFFFFF, effects};
+    return {QStringLiteral("当你终于导出了动图"), DescribeFont(font), 0xFFFFFF, effects};
 }
 
 FrameOverlay MemeCaption(QSize size)

@@ -1,5 +1,7 @@
 #include "canvas/PictureLoader.h"
 
+#include "threads/HandOver.h"
+
 #include <QThreadPool>
 
 namespace mimora {
@@ -10,7 +12,7 @@ PictureLoader::~PictureLoader()
 {
     if (m_cancelled)
         *m_cancelled = true;
-    const QMutexLocker lock(&m_lifeline->mutex);
+    const std::lock_guard lock(m_lifeline->mutex);
     m_lifeline->alive = false;
 }
 
@@ -22,26 +24,24 @@ void PictureLoader::start(Job job, Done done)
     m_cancelled = cancelled;
     const quint64 generation = ++m_generation;
     setBusy(true);
-    QThreadPool::globalInstance()->start([this, lifeline = m_lifeline, job = std::move(job),
-                                          done = std::move(done), cancelled, generation]() mutable {
-        auto result = std::make_shared<LoadResult>(job(*cancelled));
-        const QMutexLocker lock(&lifeline->mutex);
-        if (!lifeline->alive)
-            return;
-        // Queued: a result still waiting when this object goes is dropped with it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, done = std::move(done), result, generation] {
-                if (generation != m_generation)
-                    return;
-                m_cancelled.reset();
-                done(std::move(*result));
-                // Busy until the result is shown, unless done() began another load.
-                if (generation == m_generation)
-                    setBusy(false);
-            },
-            Qt::QueuedConnection);
-    });
+    StartOnPool(*QThreadPool::globalInstance(),
+                [this, lifeline = m_lifeline, job = std::move(job), done = std::move(done),
+                 cancelled, generation]() mutable {
+                    auto result = std::make_shared<LoadResult>(job(*cancelled));
+                    const std::lock_guard lock(lifeline->mutex);
+                    if (!lifeline->alive)
+                        return;
+                    // Queued: a result still waiting when this object goes is dropped with it.
+                    PostTo(this, [this, done = std::move(done), result, generation] {
+                        if (generation != m_generation)
+                            return;
+                        m_cancelled.reset();
+                        done(std::move(*result));
+                        // Busy until the result is shown, unless done() began another load.
+                        if (generation == m_generation)
+                            setBusy(false);
+                    });
+                });
 }
 
 void PictureLoader::cancel()

@@ -2,12 +2,12 @@
 
 #include "canvas/LoadedPicture.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace mimora {
 
@@ -45,7 +45,7 @@ private:
     // post under way and stops later ones.
     struct Lifeline
     {
-        QMutex mutex;
+        std::mutex mutex; // the C++ one, whose order ThreadSanitizer sees
         bool alive = true;
     };
     std::shared_ptr<Lifeline> m_lifeline = std::make_shared<Lifeline>();

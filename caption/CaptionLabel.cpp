@@ -185,13 +185,14 @@ void CaptionLabel::paintEvent(QPaintEvent *)
 CaptionPicture CaptionLabel::snapshot() const
 {
     // The laid-out text stays here: it was made for this widget, on this thread.
-    return {{shownText(), paintFont(), m_colour, m_effects}, size(), m_rendered, nullptr};
+    return {
+        {shownText(), DescribeFont(paintFont()), m_colour, m_effects}, size(), m_rendered, nullptr};
 }
 
 void CaptionLabel::paintText(QPainter &painter)
 {
     // The same painting a snapshot does, so that what is exported is what shows here.
-    CaptionPicture shown = snapshot(); // shares the font and the pixels: nothing is copied
+    CaptionPicture shown = snapshot(); // shares the pixels: nothing is copied
     shown.layout = m_layout;
     shown.paint(painter);
     m_rendered = shown.rendered;
@@ -204,8 +205,8 @@ const QImage &CaptionLabel::rendered(QPainter &painter)
     const QTransform device = painter.deviceTransform();
     const qreal scale = std::hypot(device.m11(), device.m12());
     if (m_rendered.isNull() || m_rendered.devicePixelRatio() != scale)
-        m_rendered =
-            RenderCaption({shownText(), paintFont(), m_colour, m_effects}, size(), scale, this);
+        m_rendered = RenderCaption({shownText(), DescribeFont(paintFont()), m_colour, m_effects},
+                                   size(), scale, this);
     return m_rendered;
 }
 

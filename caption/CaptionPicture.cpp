@@ -26,8 +26,8 @@ void CaptionPicture::paint(QPainter &painter)
     // Laid out as drawText lays it out (a word wider than the box stays whole and centred, so
     // it is cut at both sides), with emoji in their colour face.
     if (!layout)
-        layout =
-            std::make_shared<CaptionLayout>(look.text, look.font, box.width(), painter.device());
+        layout = std::make_shared<CaptionLayout>(look.text, MakeFont(look.font), box.width(),
+                                                 painter.device());
     layout->draw(painter);
 }
 

@@ -16,9 +16,9 @@ class CaptionLayout;
 /**
  * What the caption shows, without the widget: its look in its box, the text broken into lines
  * at the box width, each line centred, the first at the top, cut at the box edges; with
- * effects on, the picture RenderCaption makes. A value: copies share the font and the
- * rendered pixels, so a copy taken at a click paints later, on another thread, exactly as the
- * caption painted it then.
+ * effects on, the picture RenderCaption makes. A value: copies share the rendered pixels,
+ * which nobody changes in place, and describe the font, which each paint makes anew, so a copy
+ * taken at a click paints later, on another thread, exactly as the caption painted it then.
  */
 struct CaptionPicture
 {

@@ -110,9 +110,10 @@ QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevi
     if (image.isNull() || look.text.isEmpty())
         return image;
 
-    const CaptionLayout layout(look.text, look.font, box.width(), device);
+    const QFont font = MakeFont(look.font);
+    const CaptionLayout layout(look.text, font, box.width(), device);
     const QPainterPath glyphs = layout.outlines();
-    const int pixelSize = QFontInfo(QFont(look.font, device)).pixelSize();
+    const int pixelSize = QFontInfo(QFont(font, device)).pixelSize();
     const bool outline = look.effects.outline;
     const bool shadow = look.effects.shadow;
     const int offset = ShadowOffset(pixelSize);

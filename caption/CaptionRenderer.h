@@ -1,19 +1,22 @@
 #pragma once
 
 #include "caption/CaptionEffects.h"
+#include "caption/FontDescription.h"
 
-#include <QFont>
 #include <QImage>
 
 class QPaintDevice;
 
 namespace mimora {
 
-/** What the caption shows: its text, font, text colour and effects. */
+/**
+ * What the caption shows: its text, font, text colour and effects. Values only: whoever paints it
+ * makes its own QFont (see FontDescription).
+ */
 struct CaptionLook
 {
     QString text;
-    QFont font;
+    FontDescription font;
     std::uint32_t colour = 0; ///< 0x00BBGGRR
     CaptionEffects effects;
 };

@@ -3,6 +3,7 @@
 #include "export/clipboard/CopyImageToClipboard.h"
 #include "export/still/CaptureFormat.h"
 #include "export/still/SnapshotStripSource.h"
+#include "threads/HandOver.h"
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ ExportQueue::~ExportQueue()
     std::erase_if(m_waiting, [](const Job &job) { return job.kind == Kind::Copy; });
     if (m_running && m_runningKind == Kind::Copy)
         m_cancel->store(true);
-    m_pool.waitForDone();
+    WaitForPool(m_pool);
     // What the finished job posted back is dropped with this object; the saves left run here.
     const std::atomic<bool> never(false);
     for (Job &job : m_waiting)
@@ -100,20 +101,16 @@ void ExportQueue::startNext()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     emit progressed(job->kind, 0);
 
-    m_pool.start([this, job, cancel = m_cancel] {
+    StartOnPool(m_pool, [this, job, cancel = m_cancel] {
         YieldToTheWindow();
         const Kind kind = job->kind;
         // Progress and the outcome go back as events, so they arrive on the queue's thread.
         const std::function<void(int)> progress = [this, kind](int percent) {
-            QMetaObject::invokeMethod(
-                this, [this, kind, percent] { emit progressed(kind, percent); },
-                Qt::QueuedConnection);
+            PostTo(this, [this, kind, percent] { emit progressed(kind, percent); });
         };
         // The snapshot goes with the source at the end of run(), before the outcome arrives.
         Outcome outcome = run(*job, *cancel, progress);
-        QMetaObject::invokeMethod(
-            this, [this, kind, outcome = std::move(outcome)] { finish(kind, outcome); },
-            Qt::QueuedConnection);
+        PostTo(this, [this, kind, outcome = std::move(outcome)] { finish(kind, outcome); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "canvas/paste/PastedPicture.h"
 #include "canvas/paste/X11Clipboard.h"
 #include "export/still/EncodePng.h"
+#include "threads/HandOver.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -78,19 +79,17 @@ void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)
         return;
     }
     const QByteArray display = qgetenv("DISPLAY");
-    QThreadPool::globalInstance()->start([display, context = QPointer<QObject>(context), answer] {
-        X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
-        const bool offers = OffersPicture(clipboard.types());
-        // Through the application, which outlives every worker; context is asked on its
-        // own thread.
-        QMetaObject::invokeMethod(
-            qApp,
-            [context, answer, offers] {
-                if (context)
-                    answer(offers);
-            },
-            Qt::QueuedConnection);
-    });
+    StartOnPool(*QThreadPool::globalInstance(),
+                [display, context = QPointer<QObject>(context), answer] {
+                    X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
+                    const bool offers = OffersPicture(clipboard.types());
+                    // Through the application, which outlives every worker; context is asked on its
+                    // own thread.
+                    PostTo(qApp, [context, answer, offers] {
+                        if (context)
+                            answer(offers);
+                    });
+                });
 }
 
 void PastePicture(const Controls &c)

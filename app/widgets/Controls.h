@@ -9,7 +9,6 @@ class QWidget;
 namespace mimora {
 
 class CanvasView;
-class CaptionLabel;
 class CaptionList;
 class CaptionStack;
 class ColourPicker;
@@ -34,12 +33,11 @@ struct Controls
     QLabel *heightReadout = nullptr;      // 标签4
     QPushButton *zoomInButton = nullptr;  // 按钮4
     QPushButton *zoomOutButton = nullptr; // 按钮5
-    CaptionLabel *caption = nullptr;   // 透明标签1 as built: the first caption, until deleted
-    LineEditBox *heightEdit = nullptr; // 编辑框3
-    LineEditBox *widthEdit = nullptr;  // 编辑框2
-    QPushButton *saveButton = nullptr; // 按钮3
-    TrackBar *heightSlider = nullptr;  // 滑块条2
-    TrackBar *widthSlider = nullptr;   // 滑块条1
+    LineEditBox *heightEdit = nullptr;    // 编辑框3
+    LineEditBox *widthEdit = nullptr;     // 编辑框2
+    QPushButton *saveButton = nullptr;    // 按钮3
+    TrackBar *heightSlider = nullptr;     // 滑块条2
+    TrackBar *widthSlider = nullptr;      // 滑块条1
     ColourPicker *colourPicker = nullptr; // 颜色选择器1
     FileDropTarget *dropTarget = nullptr; // 拖放对象1
     QLabel *heightLabel = nullptr;        // 标签3

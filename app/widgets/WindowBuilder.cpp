@@ -162,7 +162,6 @@ Controls BuildControls(QWidget *window)
     c.heightReadout = Find<QLabel>(byName, "标签4");
     c.zoomInButton = Find<QPushButton>(byName, "按钮4");
     c.zoomOutButton = Find<QPushButton>(byName, "按钮5");
-    c.caption = Find<CaptionLabel>(byName, "透明标签1");
     c.heightEdit = Find<LineEditBox>(byName, "编辑框3");
     c.widthEdit = Find<LineEditBox>(byName, "编辑框2");
     c.saveButton = Find<QPushButton>(byName, "按钮3");
@@ -184,8 +183,9 @@ Controls BuildControls(QWidget *window)
     c.field = field;
     field->setCanvas(c.canvas);
     // The laid-out caption is the list's first entry and its first view.
-    c.captions = new CaptionList(c.caption->value(), window);
-    c.captionViews = new CaptionStack(*c.captions, c.caption);
+    auto *first = Find<CaptionLabel>(byName, "透明标签1");
+    c.captions = new CaptionList(first->value(), window);
+    c.captionViews = new CaptionStack(*c.captions, first);
 
     // What lies outside the canvas is not exported; the captions show so.
     c.captionViews->setPicture(c.canvas);

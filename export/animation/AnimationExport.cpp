@@ -3,6 +3,7 @@
 #include "export/animation/BoundedQueue.h"
 #include "export/animation/WebpWriter.h"
 #include "export/animation/gif/GifWriter.h"
+#include "threads/HandOver.h"
 
 #include <QThreadPool>
 
@@ -33,7 +34,7 @@ struct FrameStage
     void start(QThreadPool &pool, AnimationSource &source, BoundedQueue<PictureFrame> &out,
                const AnimationExportControl *control)
     {
-        pool.start([this, &source, &out, control] {
+        StartOnPool(pool, [this, &source, &out, control] {
             while (!Cancelled(control)) {
                 std::optional<PictureFrame> frame = source.next();
                 if (!frame)
@@ -78,91 +79,106 @@ AnimationExportResult NothingToExport(AnimationSource &source)
     return result;
 }
 
+// What an encoder works with: the source's frames, finished, in order, and a pool with room for
+// a stage of its own.
+struct Frames
+{
+    QSize size;
+    int loopCount = 0;
+    int total = 0;
+    BoundedQueue<PictureFrame> &finished;
+    QThreadPool &pool;
+    const AnimationExportControl *control;
+
+    bool cancelled() const { return Cancelled(control); }
+};
+
+// The set-up every encoder shares: nothing to write without a size and a frame; else the loop
+// count read before another thread reads frames, the frames finished on a pool thread, and the
+// result told alike. encode writes what it takes and says whether everything was written.
+AnimationExportResult Encode(AnimationSource &source, int ownStages,
+                             AnimationExportControl *control,
+                             const std::function<bool(const Frames &)> &encode)
+{
+    const QSize size = source.size();
+    const int total = source.frameCount();
+    if (size.isEmpty() || total <= 0)
+        return NothingToExport(source);
+    const int loopCount = source.loopCount();
+
+    BoundedQueue<PictureFrame> finished(kQueued);
+    QThreadPool pool;
+    pool.setMaxThreadCount(1 + ownStages);
+    FrameStage stage;
+    stage.start(pool, source, finished, control);
+    const bool written = encode({size, loopCount, total, finished, pool, control});
+    finished.stop(); // a frame stage waiting for room ends too
+    WaitForPool(pool);
+    return Finish(stage, written, control);
+}
+
 } // namespace
 
 AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
                                 const GifQuantiseOptions &options, AnimationExportControl *control)
 {
-    const QSize size = source.size();
-    const int total = source.frameCount();
-    if (size.isEmpty() || total <= 0)
-        return NothingToExport(source);
-    GifWriter writer(size, source.loopCount(), sink);
+    return Encode(source, 1, control, [&](const Frames &frames) {
+        GifWriter writer(frames.size, frames.loopCount, sink);
+        BoundedQueue<IndexedFrame> indexed(kQueued);
 
-    BoundedQueue<PictureFrame> finished(kQueued);
-    BoundedQueue<IndexedFrame> indexed(kQueued);
-    QThreadPool pool;
-    pool.setMaxThreadCount(2);
-    FrameStage frames;
-    frames.start(pool, source, finished, control);
-
-    // The last stage: compress and write, in order.
-    bool written = true;
-    pool.start([&] {
-        int done = 0;
-        while (std::optional<IndexedFrame> frame = indexed.pop()) {
-            if (!writer.add(std::move(*frame))) {
-                written = false;
-                finished.stop();
-                indexed.stop();
-                break;
+        // The last stage: compress and write, in order.
+        bool written = true;
+        StartOnPool(frames.pool, [&] {
+            int done = 0;
+            while (std::optional<IndexedFrame> frame = indexed.pop()) {
+                if (!writer.add(std::move(*frame))) {
+                    written = false;
+                    frames.finished.stop();
+                    indexed.stop();
+                    break;
+                }
+                Progress(control, ++done, frames.total);
             }
-            Progress(control, ++done, total);
-        }
-        if (written && !Cancelled(control))
-            written = writer.finish();
-    });
+            if (written && !frames.cancelled())
+                written = writer.finish();
+        });
 
-    // The middle stage, here: quantise each frame against what the ones before left on screen.
-    GifFrameQuantiser quantiser(options);
-    while (std::optional<PictureFrame> frame = finished.pop()) {
-        if (Cancelled(control))
-            break;
-        IndexedFrame out = quantiser.quantise(frame->image);
-        out.delayMs = frame->delayMs;
-        frame.reset(); // let go of the finished frame before waiting for room
-        if (!indexed.push(std::move(out)))
-            break;
-    }
-    if (Cancelled(control)) {
-        finished.stop();
-        indexed.stop();
-    }
-    indexed.close();
-    pool.waitForDone();
-    return Finish(frames, written, control);
+        // The middle stage, here: quantise each frame against what the ones before left on
+        // screen.
+        GifFrameQuantiser quantiser(options);
+        while (std::optional<PictureFrame> frame = frames.finished.pop()) {
+            if (frames.cancelled())
+                break;
+            IndexedFrame out = quantiser.quantise(frame->image);
+            out.delayMs = frame->delayMs;
+            frame.reset(); // let go of the finished frame before waiting for room
+            if (!indexed.push(std::move(out)))
+                break;
+        }
+        if (frames.cancelled()) {
+            frames.finished.stop();
+            indexed.stop();
+        }
+        indexed.close();
+        WaitForPool(frames.pool); // the writer and its queue end here
+        return written;
+    });
 }
 
 AnimationExportResult ExportWebp(AnimationSource &source, const ByteSink &sink,
                                  AnimationExportControl *control)
 {
-    const QSize size = source.size();
-    const int total = source.frameCount();
-    if (size.isEmpty() || total <= 0)
-        return NothingToExport(source);
-    WebpWriter writer(size, source.loopCount(), sink);
-
-    BoundedQueue<PictureFrame> finished(kQueued);
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    FrameStage frames;
-    frames.start(pool, source, finished, control);
-
-    // libwebp compares each frame with the one before and encodes what changed, here.
-    bool written = true;
-    int done = 0;
-    while (std::optional<PictureFrame> frame = finished.pop()) {
-        if (Cancelled(control) || !writer.add(frame->image, frame->delayMs)) {
-            written = false;
-            break;
+    return Encode(source, 0, control, [&](const Frames &frames) {
+        WebpWriter writer(frames.size, frames.loopCount, sink);
+        // libwebp compares each frame with the one before and encodes what changed, here.
+        int done = 0;
+        while (std::optional<PictureFrame> frame = frames.finished.pop()) {
+            if (frames.cancelled() || !writer.add(frame->image, frame->delayMs))
+                return false;
+            Progress(control, ++done, frames.total);
         }
-        Progress(control, ++done, total);
-    }
-    finished.stop();
-    pool.waitForDone();
-    if (written && !Cancelled(control))
-        written = writer.finish();
-    return Finish(frames, written, control);
+        return !frames.cancelled() && writer.finish();
+    });
 }
 
 } // namespace mimora

@@ -1,5 +1,7 @@
 #include "export/animation/BackgroundExport.h"
 
+#include "threads/HandOver.h"
+
 namespace mimora {
 
 BackgroundExport::BackgroundExport(QObject *parent) : QObject(parent)
@@ -12,7 +14,7 @@ BackgroundExport::~BackgroundExport()
     if (m_control && m_onExit == OnExit::Cancel)
         m_control->cancel.store(true);
     // What the work posts back is dropped with this object.
-    m_pool.waitForDone();
+    WaitForPool(m_pool);
 }
 
 bool BackgroundExport::start(Work work, OnExit onExit)
@@ -22,20 +24,16 @@ bool BackgroundExport::start(Work work, OnExit onExit)
     auto control = std::make_shared<AnimationExportControl>();
     // Progress goes back as events, so it arrives on this object's thread.
     control->progress = [this](int done, int total) {
-        QMetaObject::invokeMethod(
-            this, [this, done, total] { emit progressed(done, total); }, Qt::QueuedConnection);
+        PostTo(this, [this, done, total] { emit progressed(done, total); });
     };
     m_control = control;
     m_onExit = onExit;
-    m_pool.start([this, control, work = std::move(work)] {
+    StartOnPool(m_pool, [this, control, work = std::move(work)] {
         FileExportResult result = work(*control);
-        QMetaObject::invokeMethod(
-            this,
-            [this, result = std::move(result)] {
-                m_control.reset();
-                emit finished(result);
-            },
-            Qt::QueuedConnection);
+        PostTo(this, [this, result = std::move(result)] {
+            m_control.reset();
+            emit finished(result);
+        });
     });
     return true;
 }

@@ -15,7 +15,7 @@ QImage PlainCaption(const CaptionLook &look, QSize box)
         return image;
     image.fill(0);
     QPainter painter(&image);
-    painter.setFont(look.font);
+    painter.setFont(MakeFont(look.font));
     painter.setPen(ColorrefToQColor(look.colour));
     // As the caption widget: a word wider than the box stays whole and centred.
     painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,

@@ -2,6 +2,7 @@
 
 #include "export/animation/AnimationFiles.h"
 #include "export/dragout/DragOutData.h"
+#include "threads/HandOver.h"
 
 #include <QThreadPool>
 
@@ -46,10 +47,10 @@ bool DragOutAnimation::prepare(AnimationSnapshot snapshot, const QDateTime &when
     // Each drag has its own promise: a new drag never waits for the old one's encoding.
     auto promise = std::make_shared<std::promise<QByteArray>>();
     m_gif = promise->get_future().share();
-    QThreadPool::globalInstance()->start(
-        [promise, control = m_control, snapshot = std::move(snapshot)] {
-            promise->set_value(EncodeGif(snapshot, *control).bytes);
-        });
+    StartOnPool(*QThreadPool::globalInstance(),
+                [promise, control = m_control, snapshot = std::move(snapshot)] {
+                    promise->set_value(EncodeGif(snapshot, *control).bytes);
+                });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "export/still/CaptureFormat.h"
 #include "export/still/EncodePng.h"
 #include "export/still/SnapshotStripSource.h"
+#include "threads/HandOver.h"
 
 #include <QThreadPool>
 
@@ -74,8 +75,8 @@ bool DragOutPicture::prepare(PictureSnapshot snapshot, const QDateTime &when)
     m_png = promise->get_future().share();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     auto strips = std::make_shared<CancellableStrips>(std::move(snapshot), m_cancel);
-    QThreadPool::globalInstance()->start(
-        [promise, strips] { promise->set_value(EncodePngQuickly(*strips)); });
+    StartOnPool(*QThreadPool::globalInstance(),
+                [promise, strips] { promise->set_value(EncodePngQuickly(*strips)); });
     return true;
 }
 

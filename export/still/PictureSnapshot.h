@@ -26,8 +26,9 @@ struct PlacedCaption
 
 /**
  * The picture as the window shows it at one moment, held as values: the canvas and the
- * captions over it, back to front. Pixels and fonts are shared with the widgets, not copied; later
- * edits of the widgets do not reach it, and it may be painted on any thread.
+ * captions over it, back to front. Pixels are shared with the widgets, not copied, and fonts are
+ * described (see FontDescription); later edits of the widgets do not reach it, and it may be
+ * painted on any thread.
  */
 struct PictureSnapshot
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "caption/CaptionEffects.h"
+#include "caption/FontDescription.h"
 #include "export/still/PictureSnapshot.h"
 
 #include <QColor>
-#include <QFont>
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -25,7 +25,7 @@ struct SnapshotKey
     struct Caption
     {
         QString text;
-        QFont font;
+        FontDescription font;
         std::uint32_t colour = 0;
         CaptionEffects effects;
         QSize box;

@@ -7,6 +7,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 #include "export/still/CaptureCanvas.h"
 #include "tests/WhenOpens.h"
@@ -68,7 +69,7 @@ private:
 
 void CaptionEffectsTest::captionMenuSwitchesEffects()
 {
-    CaptionLabel *caption = c().caption;
+    CaptionLabel *caption = c().captionViews->view(0);
     QStringList offered;
     QList<bool> checked;
     const auto pick = [&](const QString &entry) {
@@ -114,12 +115,12 @@ void CaptionEffectsTest::editBoxMenuKeepsItsEntriesAndAddsOurs()
     const QStringList own = Texts(standard->actions());
     QVERIFY(own.size() > 3);
     QCOMPARE(offered, own + QStringList{QStringLiteral("|")} + kEffectEntries);
-    QCOMPARE(c().caption->effects(), (CaptionEffects{false, true, std::nullopt}));
+    QCOMPARE(c().captionViews->view(0)->effects(), (CaptionEffects{false, true, std::nullopt}));
 }
 
 void CaptionEffectsTest::outlineColourDialogStartsAtTheColourInForce()
 {
-    CaptionLabel *caption = c().caption;
+    CaptionLabel *caption = c().captionViews->view(0);
     const auto chooseThroughMenu = [&](const QColor &pick) {
         QColor offered;
         WhenMenuOpens([&](QMenu *menu) {
@@ -155,7 +156,7 @@ void CaptionEffectsTest::outlineColourDialogStartsAtTheColourInForce()
 
 void CaptionEffectsTest::exportShowsWhatTheScreenShows()
 {
-    CaptionLabel *caption = c().caption;
+    CaptionLabel *caption = c().captionViews->view(0);
     CanvasView *canvas = c().canvas;
     caption->setText(QStringLiteral("描边阴影 Wg\n第二行"));
     caption->setColour(0xFFFFFF);

@@ -5,6 +5,7 @@
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/TrackBar.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "tests/app/StartedWindow.h"
@@ -42,6 +43,7 @@ private slots:
 
 private:
     const Controls &c() const { return m_window->controls(); }
+    CaptionLabel *firstCaption() const { return c().captionViews->view(0); }
     void moveWindowMouse(QPoint p, Qt::MouseButtons buttons)
     {
         QMouseEvent move(QEvent::MouseMove, p, m_window->mapToGlobal(p), Qt::NoButton, buttons,
@@ -55,14 +57,14 @@ private:
 void CaptionHandlersTest::textFollowsTheEditBox()
 {
     m_window->rules().writeContent(c().captionEdit, QStringLiteral("第一行\n第二行"));
-    QCOMPARE(c().caption->text(), QStringLiteral("第一行\n第二行"));
+    QCOMPARE(firstCaption()->text(), QStringLiteral("第一行\n第二行"));
     m_window->rules().writeContent(c().captionEdit, QString());
-    QCOMPARE(c().caption->text(), QString());
+    QCOMPARE(firstCaption()->text(), QString());
 }
 
 void CaptionHandlersTest::dragKeepsTheGrabbedPointUnderThePointer()
 {
-    CaptionLabel *caption = c().caption;
+    CaptionLabel *caption = firstCaption();
     QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(160, 20)); // near its lower right
     QVERIFY(m_globals.dragState.dragging);
     QCOMPARE(QWidget::mouseGrabber(), m_window.get());
@@ -82,20 +84,20 @@ void CaptionHandlersTest::dragKeepsTheGrabbedPointUnderThePointer()
 
 void CaptionHandlersTest::dragEndsWhenTheGrabIsLost()
 {
-    QTest::mousePress(c().caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(firstCaption(), Qt::LeftButton, {}, QPoint(5, 5));
     moveWindowMouse(QPoint(100, 100), Qt::LeftButton);
-    QCOMPARE(c().caption->pos(), QPoint(95, 95));
+    QCOMPARE(firstCaption()->pos(), QPoint(95, 95));
     // The release went elsewhere: the next move arrives with no button held.
     moveWindowMouse(QPoint(200, 150), Qt::NoButton);
     QVERIFY(!m_globals.dragState.dragging);
     moveWindowMouse(QPoint(250, 150), Qt::NoButton);
-    QCOMPARE(c().caption->pos(), QPoint(95, 95));
+    QCOMPARE(firstCaption()->pos(), QPoint(95, 95));
 }
 
 void CaptionHandlersTest::emptyCaptionStillDrags()
 {
     m_window->rules().writeContent(c().captionEdit, QString());
-    QTest::mousePress(c().caption, Qt::LeftButton, {}, QPoint(84, 12));
+    QTest::mousePress(firstCaption(), Qt::LeftButton, {}, QPoint(84, 12));
     QVERIFY(m_globals.dragState.dragging);
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(10, 10));
 }
@@ -104,18 +106,18 @@ void CaptionHandlersTest::slidersSizeTheBox()
 {
     c().widthSlider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(c().widthSlider->position(), 193);
-    QCOMPARE(c().caption->width(), 193);
+    QCOMPARE(firstCaption()->width(), 193);
     QCOMPARE(c().widthEdit->content(), QStringLiteral("193"));
 
     c().heightSlider->triggerAction(QAbstractSlider::SliderPageStepSub);
-    QCOMPARE(c().caption->height(), 35);
+    QCOMPARE(firstCaption()->height(), 35);
     QCOMPARE(c().heightEdit->content(), QStringLiteral("35"));
 
     c().widthSlider->setSliderDown(true); // every step of a drag, not only its end
     c().widthSlider->setSliderPosition(300);
-    QCOMPARE(c().caption->width(), 300);
+    QCOMPARE(firstCaption()->width(), 300);
     c().widthSlider->setSliderPosition(320);
-    QCOMPARE(c().caption->width(), 320);
+    QCOMPARE(firstCaption()->width(), 320);
     c().widthSlider->setSliderDown(false);
 }
 
@@ -140,44 +142,44 @@ void CaptionHandlersTest::typedNumbersMoveOnlyTheThumb()
     QCoreApplication::sendEvent(c().widthEdit, &key);
     QCOMPARE(c().widthEdit->content(), typed);
     QCOMPARE(c().widthSlider->value(), thumb);
-    QCOMPARE(c().caption->width(), 168);
+    QCOMPARE(firstCaption()->width(), 168);
 }
 
 void CaptionHandlersTest::fontSizeAndBold()
 {
-    const int dpi = c().caption->logicalDpiY();
+    const int dpi = firstCaption()->logicalDpiY();
     c().fontSizeSlider->triggerAction(QAbstractSlider::SliderToMinimum); // top: size 95
-    QCOMPARE(c().caption->logFont().height, -MulDiv(95, dpi, 72));
-    QCOMPARE(c().caption->logFont().weight, 700);
+    QCOMPARE(firstCaption()->logFont().height, -MulDiv(95, dpi, 72));
+    QCOMPARE(firstCaption()->logFont().weight, 700);
 
     c().boldBox->click(); // unchecked: weight 0, not 400
-    QCOMPARE(c().caption->logFont().weight, 0);
-    QCOMPARE(c().caption->logFont().height, -MulDiv(95, dpi, 72));
+    QCOMPARE(firstCaption()->logFont().weight, 0);
+    QCOMPARE(firstCaption()->logFont().height, -MulDiv(95, dpi, 72));
     c().boldBox->click();
-    QCOMPARE(c().caption->logFont().weight, 700);
+    QCOMPARE(firstCaption()->logFont().weight, 700);
 
     c().fontSizeSlider->triggerAction(QAbstractSlider::SliderToMaximum); // bottom: size 0
-    QCOMPARE(c().caption->logFont().height, 0);
+    QCOMPARE(firstCaption()->logFont().height, 0);
 }
 
 void CaptionHandlersTest::colourChoice()
 {
     c().colourPicker->setColour(0x0000FF);
     SetCaptionColour(c());
-    QCOMPARE(c().caption->colour(), 0x0000FFu);
+    QCOMPARE(firstCaption()->colour(), 0x0000FFu);
 }
 
 void CaptionHandlersTest::fontChooserCancelChangesNothing()
 {
-    const LogFont before = c().caption->logFont();
+    const LogFont before = firstCaption()->logFont();
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
     c().fontButton->click();
-    QCOMPARE(c().caption->logFont().height, before.height);
-    QCOMPARE(c().caption->logFont().weight, before.weight);
-    QCOMPARE(c().caption->logFont().faceName, before.faceName);
+    QCOMPARE(firstCaption()->logFont().height, before.height);
+    QCOMPARE(firstCaption()->logFont().weight, before.weight);
+    QCOMPARE(firstCaption()->logFont().faceName, before.faceName);
 }
 
 void CaptionHandlersTest::fontChooserAcceptReplacesTheWholeFont()
@@ -196,10 +198,10 @@ void CaptionHandlersTest::fontChooserAcceptReplacesTheWholeFont()
     QCOMPARE(m_globals.chosenFont->size, 20);
     QVERIFY(m_globals.chosenFont->italic);
     QVERIFY(!m_globals.chosenFont->bold);
-    const int dpi = c().caption->logicalDpiY();
-    QCOMPARE(c().caption->logFont().height, -MulDiv(20, dpi, 72)); // the slider's size is gone
-    QCOMPARE(c().caption->logFont().weight, 0);
-    QVERIFY(c().caption->logFont().italic);
+    const int dpi = firstCaption()->logicalDpiY();
+    QCOMPARE(firstCaption()->logFont().height, -MulDiv(20, dpi, 72)); // the slider's size is gone
+    QCOMPARE(firstCaption()->logFont().weight, 0);
+    QVERIFY(firstCaption()->logFont().italic);
 }
 
 QTEST_MAIN(CaptionHandlersTest)

@@ -59,6 +59,7 @@ private slots:
 
 private:
     const Controls &c() const { return m_window->controls(); }
+    CaptionLabel *firstCaption() const { return c().captionViews->view(0); }
     CaptionList &list() const { return *c().captions; }
     ProgramGlobals m_globals;
     std::unique_ptr<MainWindow> m_window;
@@ -79,9 +80,9 @@ void CaptionsTest::addedLikeTheSelectedInTheMiddleOfThePicture()
 
     // Its view lies in front of the first, in the same scene, where the list says.
     CaptionLabel *view = c().captionViews->view(1);
-    QCOMPARE(view->parentWidget(), c().caption->parentWidget());
+    QCOMPARE(view->parentWidget(), firstCaption()->parentWidget());
     const QObjectList siblings = view->parentWidget()->children();
-    QVERIFY(siblings.indexOf(view) > siblings.indexOf(c().caption));
+    QVERIFY(siblings.indexOf(view) > siblings.indexOf(firstCaption()));
     QCOMPARE(view->value(), added);
     QVERIFY(view->isVisible());
 
@@ -121,7 +122,7 @@ void CaptionsTest::pointingTheControlsChangesNoCaption()
     const QList<CaptionValue> before = list().values();
 
     // A press on the first caption selects it; the controls show it.
-    QTest::mousePress(c().caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(firstCaption(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(list().selected(), 0);
     QCOMPARE(list().values(), before);
@@ -141,7 +142,7 @@ void CaptionsTest::pointingTheControlsChangesNoCaption()
     QCOMPARE(c().heightSlider->value(), 500);
     QVERIFY(!c().boldBox->isChecked());
     QCOMPARE(c().colourPicker->colour(), 0x00FF00u);
-    const int points = MulDiv(40, 72, c().caption->logicalDpiY());
+    const int points = MulDiv(40, 72, firstCaption()->logicalDpiY());
     QCOMPARE(c().fontSizeSlider->position(), 100 - points);
 }
 
@@ -160,12 +161,12 @@ void CaptionsTest::controlsChangeOnlyTheSelected()
     QCOMPARE(list().at(0), first);
 
     // The drag moves the caption it started on.
-    QTest::mousePress(c().caption, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(firstCaption(), Qt::LeftButton, {}, QPoint(10, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), m_window->mapToGlobal(QPointF(100, 100)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window.get(), &move);
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(c().caption->pos(), QPoint(90, 90));
+    QCOMPARE(firstCaption()->pos(), QPoint(90, 90));
     QCOMPARE(list().at(0).box.topLeft(), QPoint(90, 90));
     QCOMPARE(list().at(1).box.width(), 169);
 }
@@ -173,7 +174,7 @@ void CaptionsTest::controlsChangeOnlyTheSelected()
 void CaptionsTest::deleting()
 {
     bool offered = true;
-    OpenMenu(c().caption, [&](QMenu *menu) {
+    OpenMenu(firstCaption(), [&](QMenu *menu) {
         offered = MenuEntry(menu, QStringLiteral("删除文字"))->isEnabled();
         menu->close();
     });
@@ -188,7 +189,7 @@ void CaptionsTest::deleting()
     QVERIFY(!third || !third->isVisible());
 
     // The menu deletes the caption it was opened on, here the first one.
-    OpenMenu(c().caption, [&](QMenu *menu) {
+    OpenMenu(firstCaption(), [&](QMenu *menu) {
         offered = MenuEntry(menu, QStringLiteral("删除文字"))->isEnabled();
         MenuEntry(menu, QStringLiteral("删除文字"))->trigger();
         menu->close();
@@ -214,7 +215,7 @@ void CaptionsTest::exportCarriesEveryCaptionButNotTheFrame()
     });
     QCoreApplication::processEvents();
     const QImage two = capture(c().captionViews->widgets());
-    QCOMPARE(capture({c().caption}), one);
+    QCOMPARE(capture({firstCaption()}), one);
     QVERIFY(two != one);
 
     // On screen the selected caption is framed; the export is the screen without the frame.
@@ -223,7 +224,7 @@ void CaptionsTest::exportCarriesEveryCaptionButNotTheFrame()
         return m_window->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
     };
     QVERIFY(screen() != two);
-    auto *frame = c().caption->parentWidget()->findChild<QWidget *>("captionSelectionFrame");
+    auto *frame = firstCaption()->parentWidget()->findChild<QWidget *>("captionSelectionFrame");
     QVERIFY(frame && frame->isVisible());
     QCOMPARE(frame->geometry(), list().at(1).box.adjusted(-1, -1, 1, 1));
     frame->hide();

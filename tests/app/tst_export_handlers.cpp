@@ -8,6 +8,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/Zoom.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 #include "export/still/JpegWriter.h"
 #include "export/still/WidgetStripSource.h"
 #include "tests/app/StartedWindow.h"
@@ -52,7 +53,7 @@ QByteArray StandardError(const std::function<void()> &action)
 // The JPEG a save of the window's picture as it is now must write, byte for byte.
 QByteArray ExpectedJpeg(const Controls &c)
 {
-    WidgetStripSource picture(c.canvas, {c.caption});
+    WidgetStripSource picture(c.canvas, {c.captionViews->view(0)});
     QTemporaryFile file;
     JpegWriter writer;
     if (!file.open() || !writer.write(picture, file.handle()) || !file.seek(0))
@@ -193,7 +194,7 @@ void ExportHandlersTest::editsAfterTheClickDoNotReachTheFile()
     SavePicture(c(), m_window->exports());
 
     m_window->rules().writeContent(c().captionEdit, QStringLiteral("第二次"));
-    c().caption->move(c().caption->pos() + QPoint(25, 40));
+    c().captionViews->view(0)->move(c().captionViews->view(0)->pos() + QPoint(25, 40));
     const QByteArray second = ExpectedJpeg(c());
     SavePicture(c(), m_window->exports());
 

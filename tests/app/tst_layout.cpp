@@ -9,6 +9,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionLabel.h"
+#include "caption/CaptionStack.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -160,8 +161,8 @@ void LayoutTest::stateAfterStartUp()
     QCOMPARE(c.heightEdit->content(), QStringLiteral("40"));
     QCOMPARE(c.heightSlider->position(), 40);
     // No slider event ran, so the caption keeps its laid-out box and text.
-    QCOMPARE(c.caption->geometry(), QRect(32, 216, 168, 24));
-    QCOMPARE(c.caption->text(), QStringLiteral("这里显示文字,可拖动"));
+    QCOMPARE(c.captionViews->view(0)->geometry(), QRect(32, 216, 168, 24));
+    QCOMPARE(c.captionViews->view(0)->text(), QStringLiteral("这里显示文字,可拖动"));
     QCOMPARE(c.captionEdit->content(), QStringLiteral("这里修改文字,可拖动"));
     QVERIFY(c.boldBox->isChecked());
     QCOMPARE(c.templateList->selection(), 0);

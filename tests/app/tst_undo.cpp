@@ -209,7 +209,7 @@ void UndoTest::eachEditUndoneAndRedone_data()
     row(
         "dragged", nothing,
         [c](MainWindow &w) {
-            QTest::mousePress(c(w).caption, Qt::LeftButton, {}, QPoint(20, 10));
+            QTest::mousePress(c(w).captionViews->view(0), Qt::LeftButton, {}, QPoint(20, 10));
             for (const QPoint p : {QPoint(100, 100), QPoint(150, 120), QPoint(160, 200)}) {
                 QMouseEvent move(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton,
                                  Qt::LeftButton, Qt::NoModifier);

@@ -30,7 +30,7 @@ FrameOverlay Caption(QSize canvas)
     CaptionEffects effects;
     effects.outline = true;
     effects.outlineColour = 0x000000;
-    return CaptionOverlay({QStringLiteral("动图 GIF"), font, 0xFFFFFF, effects},
+    return CaptionOverlay({QStringLiteral("动图 GIF"), DescribeFont(font), 0xFFFFFF, effects},
                           QRect(4, canvas.height() / 3, canvas.width() - 8, 34));
 }
 

@@ -47,7 +47,8 @@ PlacedCaption Caption(const QString &text, QRect box, CaptionEffects effects = {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(28);
     font.setBold(true);
-    return {{{text, font, 0x00203040, effects}, box.size(), {}, nullptr}, box.topLeft()};
+    return {{{text, DescribeFont(font), 0x00203040, effects}, box.size(), {}, nullptr},
+            box.topLeft()};
 }
 
 /** A picture as a canvas shows it, with captions over it. */
@@ -150,7 +151,7 @@ void DragOutPictureTest::encodedOncePerPicture_data()
         s.captions[0].picture.look.text += QStringLiteral("!");
     }) << false;
     QTest::newRow("caption font") << Change([](PictureSnapshot &s) {
-        s.captions[0].picture.look.font.setPixelSize(20);
+        s.captions[0].picture.look.font.pixelSize = 20;
     }) << false;
     QTest::newRow("caption colour")
         << Change([](PictureSnapshot &s) { s.captions[0].picture.look.colour = 0x000000ff; })
@@ -182,7 +183,9 @@ void DragOutPictureTest::encodedOncePerPicture()
     PictureSnapshot snapshot = Snapshot(SeededPicture(QSize(300, 200), 3), QSize(320, 220), false,
                                         {Caption(QStringLiteral("配字"), {20, 30, 200, 60}),
                                          Caption(QStringLiteral("第二"), {150, 120, 150, 60})});
-    snapshot.captions[1].picture.look.font.setPointSize(16); // laid out at the screen's resolution
+    // In points: laid out at the screen's resolution.
+    snapshot.captions[1].picture.look.font =
+        DescribeFont(QFont(QStringLiteral("微软雅黑"), 16, QFont::Bold));
     QVERIFY(out.prepare(snapshot, QDateTime::currentDateTime()));
     const QByteArray png = out.png();
     const QString file = out.file();
@@ -288,7 +291,7 @@ void DragOutPictureTest::previewShowsTheCaption()
     const PictureSnapshot bare = Snapshot(Template(11), QSize(3790, 3840), true);
     PictureSnapshot captioned = bare;
     captioned.captions = {Caption(QStringLiteral("配字"), {0, 2000, 3000, 400}, effects)};
-    captioned.captions[0].picture.look.font.setPixelSize(300);
+    captioned.captions[0].picture.look.font.pixelSize = 300;
     const QImage plain = SnapshotPreview(bare, 128);
     const QImage shown = SnapshotPreview(captioned, 128);
     QCOMPARE(shown.size(), QSize(126, 128));

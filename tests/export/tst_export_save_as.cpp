@@ -62,7 +62,8 @@ AnimationSnapshot Animated(const QByteArray &picture, QSize canvas)
     font.setBold(true);
     CaptionEffects effects;
     effects.outline = true;
-    CaptionPicture caption{{QStringLiteral("动图"), font, 0xFFFFFF, effects}, QSize(120, 40)};
+    CaptionPicture caption{{QStringLiteral("动图"), DescribeFont(font), 0xFFFFFF, effects},
+                           QSize(120, 40)};
     snapshot.shown.captions.append({caption, QPoint(10, canvas.height() / 3)});
     snapshot.animation = picture;
     return snapshot;
