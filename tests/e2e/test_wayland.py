@@ -232,31 +232,34 @@ WRAP_US = 1 << 32
 
 
 def wire_messages(log):
-    """(microseconds, sent, interface, message, arguments) of each line of a protocol log."""
-    return [(int(ms) * 1000 + int(us), bool(sent), interface.decode(), message.decode(),
-             arguments.decode()) for ms, us, sent, interface, message, arguments
-            in WIRE_LINE.findall(log)]
+    """(microseconds, where in log, sent, interface, message, arguments) of each line of a
+    protocol log; arguments as a list of their texts."""
+    return [(int(m[1]) * 1000 + int(m[2]), m.start(), bool(m[3]), m[4].decode(), m[5].decode(),
+             m[6].decode().split(", ")) for m in WIRE_LINE.finditer(log)]
 
 
 def key_latency(typed_log, program_log):
-    """How long after the virtual keyboard sent its last key press the program's UI thread took
-    it, and then committed its next frame, in seconds: from the protocol logs of the typing tool
-    and of the program (libwayland dispatches the program's events on the UI thread)."""
-    sent = [t for t, out, interface, message, arguments in wire_messages(typed_log)
-            if out and interface == "zwp_virtual_keyboard_v1" and message == "key"
-            and arguments.endswith(", 1")][-1]
+    """The last key press the virtual keyboard sent, as the program took it: how long after it
+    was sent the UI thread took it (libwayland dispatches the program's events there) and the
+    window then committed its next frame, in seconds, and where the program's log shows it."""
+    sent, key = [(t, arguments[1]) for t, _, out, interface, message, arguments
+                 in wire_messages(typed_log)
+                 if out and interface == "zwp_virtual_keyboard_v1" and message == "key"
+                 and arguments[2] == "1"][-1]
 
     def since(t):
-        return ((t - sent) % WRAP_US) / 1e6 if (t - sent) % WRAP_US < WRAP_US // 2 else None
+        after = (t - sent) % WRAP_US
+        return after / 1e6 if after < WRAP_US // 2 else None
 
-    messages = [(since(t), out, interface, message, arguments)
-                for t, out, interface, message, arguments in wire_messages(program_log)]
-    later = [m for m in messages if m[0] is not None]
-    taken = next(m[0] for m in later if not m[1] and m[2] == "wl_keyboard" and m[3] == "key"
-                 and m[4].endswith(", 1"))
-    drawn = next(m[0] for m in later if m[1] and m[2] == "wl_surface" and m[3] == "commit"
-                 and m[0] >= taken)
-    return taken, drawn
+    later = [(since(t), *rest) for t, *rest in wire_messages(program_log)
+             if since(t) is not None]
+    taken, where = next((t, at) for t, at, out, interface, message, arguments in later
+                        if not out and interface == "wl_keyboard" and message == "key"
+                        and arguments[2:] == [key, "1"])
+    drawn = next(t for t, at, out, interface, message, _ in later
+                 if out and interface == "wl_surface" and message == "commit" and at > where)
+    return taken, drawn, where
+
 
 GREEN = (30, 160, 60)
 GIVEN_UP = "粘贴已放弃"
@@ -308,25 +311,21 @@ def test_a_silent_owner_never_holds_the_window(session, mimora, owner, binary):
     # wl-copy stopped once it holds the clipboard: the picture is offered and never written.
     silent = owner(green_picture(session.folder), "image/png")
     silent.send_signal(signal.SIGSTOP)
-    session.keys(*CTRL_V)
-    session.keys(*INTO_CAPTION_BOX)
     x, y = mimora.canvas
     canvas = (x, y, x + 234, y + 234)
     before = session.screenshot(canvas)
 
-    # A letter typed into the caption's box while the paste waits shows on the canvas.
-    typed = session.keys("x", WAYLAND_DEBUG="client")
-    seen = {}
-
-    def caption_changed():
-        shot = session.screenshot(canvas)
-        seen["given up"] = GIVEN_UP in mimora.log()
-        return mean_difference(shot, before) > 0.5
-    mimora.wait_until(caption_changed, "the typed letter on the canvas", 10)
-    assert not seen["given up"], "the window answered only once the paste was given up"
+    # Ctrl+V, then a letter typed into the caption's box while the paste waits, in one go so
+    # that a slow machine still types well within the paste's 2 s.
+    typed = session.keys(*CTRL_V, "-s", "300", *INTO_CAPTION_BOX, "x", WAYLAND_DEBUG="client")
+    mimora.wait_until(lambda: mean_difference(session.screenshot(canvas), before) > 0.5,
+                      "the typed letter on the canvas")
     mimora.wait_until(lambda: GIVEN_UP in mimora.log(), "the paste given up")
-    taken, drawn = key_latency(typed.stderr, (session.folder / "mimora.log").read_bytes())
+    log = (session.folder / "mimora.log").read_bytes()
+    taken, drawn, where = key_latency(typed.stderr, log)
+    assert where < log.index(GIVEN_UP.encode()), "the letter was taken only once the paste ended"
     print(f"the key taken {taken * 1000:.1f} ms and drawn {drawn * 1000:.1f} ms after it was sent")
+    # The bar is on the UI thread's answer; the frame also waits for the compositor's turn.
     bar = 0.3 if sanitized(binary) else 0.1
-    assert drawn < bar, f"the window answered typing after {drawn:.3f} s"
+    assert taken < bar, f"the window answered typing after {taken:.3f} s"
     mimora.close()
