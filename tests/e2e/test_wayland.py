@@ -1,7 +1,11 @@
 """The program on a Wayland compositor: a headless sway of the test's own.
 
 Checks that the window comes up at its fixed size and is drawn, that keys reach it (Ctrl+Shift+C
-puts the picture on the Wayland clipboard) and that Esc closes it with exit code 0.
+puts the picture on the Wayland clipboard) and that Esc closes it with exit code 0; that a PNG
+another program (wl-copy) holds is pasted with Ctrl+V; and that an owner which never writes (a
+stopped wl-copy) does not hold the window: a letter typed while the paste waits is taken by the
+UI thread within 0.1 s of being sent, as the protocol logs of the typing tool and of the program
+tell (WAYLAND_DEBUG), and the paste is given up with a message.
 
 sway refuses to run as root, so as root the compositor, the program and the clients run as the
 unprivileged user "nobody". Each wtype call sleeps first: the compositor drops the first key of a
