@@ -8,6 +8,7 @@
 #include "canvas/decode/PictureFormat.h"
 #include "canvas/paste/MimeSnapshot.h"
 #include "canvas/paste/PastedPicture.h"
+#include "canvas/paste/WaylandClipboard.h"
 #include "canvas/paste/X11Clipboard.h"
 #include "export/still/EncodePng.h"
 #include "threads/HandOver.h"
@@ -40,13 +41,25 @@ QString StartFolder()
     return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
-// Qt reads another program's X11 clipboard on the UI thread and waits up to 5 s for each
-// answer; there the clipboard is read over a connection of our own on a worker instead.
-bool ClipboardOfAnotherX11Program()
+// Another program's clipboard, read on a worker over a connection of our own: Qt reads it on
+// the UI thread, and waits there for the owner (up to 5 s for each answer on X11). Null where the
+// clipboard is this program's own, or lives in this process (the headless platform).
+std::function<std::unique_ptr<ClipboardSource>()> ClipboardOfAnotherProgram()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard &&
-           !clipboard->ownsClipboard();
+    if (!clipboard || clipboard->ownsClipboard())
+        return {};
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return [display = qgetenv("DISPLAY")] {
+            return std::make_unique<X11Clipboard>(display, QDeadlineTimer(kClipboardPatienceMs));
+        };
+    if (platform.startsWith(QLatin1String("wayland")))
+        return [display = qgetenv("WAYLAND_DISPLAY")] {
+            return std::make_unique<WaylandClipboard>(display,
+                                                      QDeadlineTimer(kClipboardPatienceMs));
+        };
+    return {};
 }
 
 // This program's own copy, held by Qt as an image rather than as file bytes; null for anything
@@ -68,26 +81,36 @@ void Tell(const Controls &c, const QString &problem)
     QToolTip::showText(c.field->toGlobal(c.canvas, QPoint(0, 0)), problem, c.field);
 }
 
+// Whether the clipboard as Qt holds it offers a picture: at once where it is this program's, or
+// where the platform keeps the types with the offer (Wayland), never asking the owner.
+bool HeldClipboardOffersPicture()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
+    return offer && (OffersPicture(offer->formats()) || !OwnCopy(offer).isNull());
+}
+
 } // namespace
 
 void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)> answer)
 {
-    if (!ClipboardOfAnotherX11Program()) {
-        const QClipboard *clipboard = QGuiApplication::clipboard();
-        const QMimeData *offer = clipboard ? clipboard->mimeData() : nullptr;
-        answer(offer && (OffersPicture(offer->formats()) || !OwnCopy(offer).isNull()));
+    auto open = ClipboardOfAnotherProgram();
+    if (!open) {
+        answer(HeldClipboardOffersPicture());
         return;
     }
-    const QByteArray display = qgetenv("DISPLAY");
     StartOnPool(*QThreadPool::globalInstance(),
-                [display, context = QPointer<QObject>(context), answer] {
-                    X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
-                    const bool offers = OffersPicture(clipboard.types());
-                    // Through the application, which outlives every worker; context is asked on its
-                    // own thread.
-                    PostTo(qApp, [context, answer, offers] {
+                [open, context = QPointer<QObject>(context), answer] {
+                    const auto clipboard = open();
+                    const bool offers = OffersPicture(clipboard->types());
+                    // A desktop that keeps its clipboard from us still shows what it holds: the
+                    // paste then says why it cannot take it.
+                    const bool unavailable = clipboard->problem() == ClipboardProblem::Unavailable;
+                    // Through the application, which outlives every worker; context is asked on
+                    // its own thread.
+                    PostTo(qApp, [context, answer, offers, unavailable] {
                         if (context)
-                            answer(offers);
+                            answer(unavailable ? HeldClipboardOffersPicture() : offers);
                     });
                 });
 }
@@ -95,10 +118,10 @@ void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)
 void PastePicture(const Controls &c)
 {
     PictureLoader::Job job;
-    if (ClipboardOfAnotherX11Program()) {
-        job = [display = qgetenv("DISPLAY")](const std::atomic_bool &cancelled) {
-            X11Clipboard clipboard(display, QDeadlineTimer(kClipboardPatienceMs));
-            return PastedPicture(clipboard, cancelled);
+    if (auto open = ClipboardOfAnotherProgram()) {
+        job = [open](const std::atomic_bool &cancelled) {
+            const auto clipboard = open();
+            return PastedPicture(*clipboard, cancelled);
         };
     } else {
         const QClipboard *clipboard = QGuiApplication::clipboard();

@@ -21,7 +21,8 @@ void AskWhetherClipboardOffersPicture(QObject *context, std::function<void(bool)
  * drop (local files first, the first readable one), else the bytes of the best picture type
  * offered, else this program's own copy. Read and decoded off the UI thread; nothing changes
  * when nothing offered is readable, and a clipboard that does not hand its content over
- * within 2 s is given up with a message.
+ * within 2 s is given up with a message. A Wayland desktop that lets no program read its
+ * clipboard off the UI thread (no clipboard control interface) gets a message instead of a wait.
  */
 void PastePicture(const Controls &c);
 

@@ -12,8 +12,9 @@ namespace mimora {
 enum class ClipboardProblem
 {
     None,
-    Late,    // its owner did not hand it over within the time allowed
-    TooLarge // the transfer grew past the size allowed
+    Late,       // its owner did not hand it over within the time allowed
+    TooLarge,   // the transfer grew past the size allowed
+    Unavailable // the desktop lets no program read its clipboard off the UI thread
 };
 
 /** A clipboard as a paste reads it, perhaps slowly: the types it offers, then one's bytes. */

@@ -10,9 +10,9 @@ namespace mimora {
 
 /**
  * A clipboard's offer read at once, on the UI thread, for a paste that continues on a worker:
- * for an offer held in this process (its own copy, the headless platform), and on Wayland,
- * where the types come with the offer and Qt reads a type's bytes with a timeout of its own.
- * Only what a paste asks for is read: the file list and the best picture type.
+ * only for an offer held in this process (its own copy, the headless platform), which costs no
+ * wait for another program. Only what a paste asks for is read: the file list and the best
+ * picture type.
  */
 class MimeSnapshot final : public ClipboardSource
 {

@@ -17,6 +17,9 @@ QString ProblemText(ClipboardProblem problem)
         return QStringLiteral("粘贴已放弃: 剪贴板没有及时交出内容");
     case ClipboardProblem::TooLarge:
         return QStringLiteral("粘贴已放弃: 剪贴板的内容太大");
+    case ClipboardProblem::Unavailable:
+        return QStringLiteral(
+            "无法粘贴: 这个桌面不让程序在后台读剪贴板, 请拖入图片或按 Ctrl+O 打开");
     case ClipboardProblem::None:
         break;
     }

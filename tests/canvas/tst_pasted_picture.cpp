@@ -2,6 +2,7 @@
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/paste/MimeSnapshot.h"
 #include "canvas/paste/PastedPicture.h"
+#include "canvas/paste/WaylandClipboard.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -55,6 +56,7 @@ private slots:
     void pasted();
     void filesNamedInAnyBytesArePasted();
     void tooLargeIsGivenUpWithAMessage();
+    void aWaylandClipboardOutOfReachSaysSoAtOnce();
 };
 
 void PastedPictureTest::uriListPaths_data()
@@ -165,6 +167,20 @@ void PastedPictureTest::tooLargeIsGivenUpWithAMessage()
     const LoadResult result = PastedPicture(snapshot, kRunning);
     QVERIFY(!result.picture);
     QCOMPARE(result.problem, QStringLiteral("粘贴已放弃: 剪贴板的内容太大"));
+}
+
+void PastedPictureTest::aWaylandClipboardOutOfReachSaysSoAtOnce()
+{
+    // No compositor by that name in the test's runtime folder: what a desktop without the
+    // clipboard control interface also comes to, a message instead of a wait.
+    QElapsedTimer clock;
+    clock.start();
+    WaylandClipboard clipboard("mimora-no-such-compositor", QDeadlineTimer(2000));
+    QCOMPARE(clipboard.problem(), ClipboardProblem::Unavailable);
+    const LoadResult result = PastedPicture(clipboard, kRunning);
+    QVERIFY(!result.picture);
+    QVERIFY(result.problem.startsWith(QStringLiteral("无法粘贴")));
+    QCOMPARE_LT(clock.elapsed(), 1000); // not the 2 s a silent owner is given
 }
 
 QTEST_MAIN(PastedPictureTest)
