@@ -1,7 +1,8 @@
 """The program on a Wayland compositor: a headless sway of the test's own.
 
-Checks that the window comes up at its fixed size and is drawn, that keys reach it (Ctrl+Shift+C
-puts the picture on the Wayland clipboard) and that Esc closes it with exit code 0.
+Checks that the window comes up drawn, grown to the tile sway gives it (it can be resized) with
+the canvas in its place, that keys reach it (Ctrl+Shift+C puts the picture on the Wayland
+clipboard) and that Esc closes it with exit code 0.
 
 sway refuses to run as root, so as root the compositor, the program and the clients run as the
 unprivileged user "nobody". Each wtype call sleeps first: the compositor drops the first key of a
@@ -23,7 +24,7 @@ from PIL import Image, ImageChops, ImageStat
 from harness import wait_until
 
 APP_ID = "io.github.mimora.Mimora"
-CLIENT_SIZE = (636, 450)
+CLIENT_SIZE = (636, 450)  # the smallest the window gets
 CANVAS_AT = (5, 16)  # template 0, 234 x 234, shown unscaled at this client position
 TEMPLATE = pathlib.Path(__file__).resolve().parents[2] / "canvas/templates/template-00.jpg"
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "wl-paste", "setpriv")
@@ -169,7 +170,8 @@ def test_window_keys_clipboard_and_exit(session, binary):
             return shot if mean_difference(part, template) < 3 else None
 
         shot = wait_until(canvas_drawn, "template 0 drawn in the window", 30, alive=alive)
-        assert drawn["size"] == CLIENT_SIZE
+        # A tiling compositor gives a window that can be resized all its room, less the borders.
+        assert all(got > least for got, least in zip(drawn["size"], CLIENT_SIZE)), drawn["size"]
         origin = drawn["origin"]
 
         session.keys("-M", "ctrl", "-M", "shift", "-k", "c", "-m", "shift", "-m", "ctrl")
