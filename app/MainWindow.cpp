@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "app/handlers/CanvasHandlers.h"
 #include "app/handlers/HistoryWiring.h"
+#include "app/widgets/ControlPlacement.h"
 #include "app/widgets/WindowBuilder.h"
 #include "app/widgets/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -32,8 +33,8 @@ void MainWindow::setUpWindow()
 {
     setWindowTitle(QString::fromLatin1(kApplicationName));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -45,7 +46,8 @@ void MainWindow::setUpWindow()
     setGeometry(screen.x() + (screen.width() - kWindowClientWidth) / 2,
                 screen.y() + (screen.height() - kWindowClientHeight) / 2, kWindowClientWidth,
                 kWindowClientHeight);
-    setFixedSize(kWindowClientWidth, kWindowClientHeight);
+    // The laid-out size is the smallest: the picture's field takes whatever more there is.
+    setMinimumSize(kWindowClientSize);
 
     // Esc closes the window whichever control has the focus.
     qApp->installEventFilter(this);
@@ -88,6 +90,20 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
         const QPoint p = event->position().toPoint();
         emit leftReleased(p.x(), p.y());
     }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    // A window manager keeps the window at its minimum; without one, or with one that ignores
+    // the size hints, the window asks once for its minimum back, and gives in when the same
+    // size comes again so that it never argues without end.
+    const QSize size = event->size();
+    if (size != size.expandedTo(minimumSize()) && size != m_refusedSize) {
+        m_refusedSize = size;
+        resize(size.expandedTo(minimumSize()));
+    }
+    PlaceControls(this);
+    QWidget::resizeEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -12,7 +12,7 @@ namespace mimora {
 struct ProgramGlobals;
 
 /**
- * The main window: its fixed layout, the wiring of every handled event to its
+ * The main window: its layout, which grows with it, the wiring of every handled event to its
  * handler, and the start-up duties that run before it is first shown.
  */
 class MainWindow : public QWidget
@@ -37,6 +37,7 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,6 +52,7 @@ private:
     CaptionDragger m_dragger;
     // Its end waits for the saves asked for, so the program exits only once they are written.
     ExportQueue m_exports;
+    QSize m_refusedSize; // the last size below the minimum that the window asked to leave
 };
 
 } // namespace mimora

@@ -1,5 +1,6 @@
 #include "app/widgets/WindowBuilder.h"
 
+#include "app/widgets/ControlPlacement.h"
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/ListBox.h"
 #include "app/widgets/PlainGroupBoxStyle.h"
@@ -233,6 +234,16 @@ Controls BuildControls(QWidget *window)
     titleFont.setPixelSize(10);
     c.canvasGroup->setFont(titleFont);
     return c;
+}
+
+void PlaceControls(QWidget *window)
+{
+    for (const ControlLayout &layout : kWindowLayout) {
+        auto *widget = window->findChild<QWidget *>(QString::fromUtf8(layout.name),
+                                                    Qt::FindDirectChildrenOnly);
+        if (widget)
+            widget->setGeometry(PlacedControl(layout, window->size()));
+    }
 }
 
 } // namespace mimora

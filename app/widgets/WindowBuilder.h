@@ -10,4 +10,10 @@ namespace mimora {
  */
 Controls BuildControls(QWidget *window);
 
+/**
+ * Puts the window's own controls where its present size places them. Those inside a group box
+ * keep their places in it, and the canvas and the caption theirs in the field's scene.
+ */
+void PlaceControls(QWidget *window);
+
 } // namespace mimora

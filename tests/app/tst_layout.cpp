@@ -1,6 +1,7 @@
 // The main window as laid out, and its state right after start-up.
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
+#include "app/widgets/ControlPlacement.h"
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/ListBox.h"
 #include "app/widgets/StackedLabel.h"
@@ -37,6 +38,7 @@ private slots:
     void stackingOrder();
     void windowSettings();
     void stateAfterStartUp();
+    void growsWithTheWindow();
     void escClosesFromAnyControl();
     void textsFitTheirControls_data();
     void textsFitTheirControls();
@@ -131,11 +133,12 @@ void LayoutTest::windowSettings()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Mimora"));
     QCOMPARE(m_window->size(), QSize(636, 450));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QCOMPARE(m_window->minimumSize(), QSize(636, 450));
+    QCOMPARE(m_window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const Qt::WindowFlags flags = m_window->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(m_window->geometry().center().x() - screen.center().x(), 0);
     QVERIFY(qAbs(m_window->geometry().center().y() - screen.center().y()) <= 1);
@@ -173,6 +176,40 @@ void LayoutTest::stateAfterStartUp()
     QCOMPARE(c.heightReadout->text(), QStringLiteral("图片高度：234"));
     QCOMPARE(c.copyButton->text(), QStringLiteral("复制图片"));
     QCOMPARE(c.saveButton->text(), QStringLiteral("保存到桌面"));
+}
+
+void LayoutTest::growsWithTheWindow()
+{
+    m_window->InitMainWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const Controls &c = m_window->controls();
+    const QRect canvas = c.canvas->geometry();
+    const QRect caption = c.caption->geometry();
+    auto placedAt = [this](QSize client) {
+        for (const ControlLayout &layout : kWindowLayout) {
+            QWidget *widget = find(layout.name);
+            if (widget && widget->parent() == m_window.get() &&
+                widget->geometry() != PlacedControl(layout, client))
+                return false;
+        }
+        return true;
+    };
+
+    // Grown, and back at its start size, where the table lays everything out.
+    for (const QSize client : {QSize(1000, 800), QSize(636, 450)}) {
+        m_window->resize(client);
+        QTRY_COMPARE(m_window->size(), client);
+        QVERIFY(placedAt(client));
+        // Only the field's view grows; the canvas and the caption keep their places in the
+        // model, which are still their places in the window.
+        QCOMPARE(c.field->geometry(), c.canvasGroup->rect());
+        QCOMPARE(c.field->size(), QSize(392, 400) + (client - QSize(636, 450)));
+        QCOMPARE(c.canvas->geometry(), canvas);
+        QCOMPARE(c.caption->geometry(), caption);
+        QCOMPARE(c.canvas->mapTo(m_window.get(), QPoint(0, 0)), canvas.topLeft());
+        QCOMPARE(c.field->toModel(QPoint(100, 100)), QPoint(100, 100));
+    }
 }
 
 void LayoutTest::escClosesFromAnyControl()

@@ -170,10 +170,24 @@ class Window:
     def __init__(self, x11, window_id):
         self.x11 = x11
         self.id = str(window_id)
+        self.update_geometry()
+
+    def update_geometry(self):
+        """Reads the window's place and size on the screen as the X server has them now, for
+        later grabs and clicks, and returns them as ((x, y), (width, height))."""
         geometry = dict(line.split("=", 1) for line in
-                        x11.xdotool("getwindowgeometry", "--shell", self.id).decode().split())
+                        self.x11.xdotool("getwindowgeometry", "--shell", self.id).decode().split())
         self.origin = (int(geometry["X"]), int(geometry["Y"]))
         self.size = (int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
+        return self.origin, self.size
+
+    def place(self, x, y, width, height):
+        """Moves the window to x, y on the screen and asks for a client area of width × height,
+        as a person dragging its frame or a window manager maximising it does; returns what the
+        server then has, which the program may still change."""
+        self.x11.xdotool("windowmove", "--sync", self.id, x, y)
+        self.x11.xdotool("windowsize", self.id, width, height)
+        return self.update_geometry()
 
     def screen_point(self, x, y):
         return self.origin[0] + x, self.origin[1] + y

@@ -63,3 +63,19 @@ def large_picture(path):
 def shows_large_picture(app):
     """Whether the canvas shows the large picture: all of it, fitted into the field."""
     return app.canvas_size() == (379, 379)
+
+
+def pattern_photo(path, size):
+    """A photo whose every pixel tells where it lies: red and green count 16 px cells across
+    and down."""
+    w, h = size
+    cells = Image.new("RGB", ((w + 15) // 16, (h + 15) // 16))
+    cells.putdata([(x % 256, y % 256, 0) for y in range(cells.height) for x in range(cells.width)])
+    cells.resize((cells.width * 16, cells.height * 16), Image.NEAREST).crop((0, 0, w, h)).save(path)
+
+
+def shows_cell(image, at, scroll):
+    """Whether the field shows, at client point at, the photo's cell that lies there with the
+    view scrolled by scroll (the photo's top-left pixel is at 5, 16 unscrolled)."""
+    x, y = at[0] - 5 + scroll[0], at[1] - 16 + scroll[1]
+    return image.getpixel(at)[:2] == ((x // 16) % 256, (y // 16) % 256)

@@ -4,7 +4,7 @@ never covers the controls, and a zoom to nothing always has a way back."""
 from PIL import Image
 
 from harness import Mimora, same_pixels
-from pixels import open_image
+from pixels import open_image, pattern_photo, shows_cell
 
 BOLD_BOX = (394 + 134 + 8, 3 + 93 + 12)
 ZOOM_OUT = (256 + 60, 408 + 20)
@@ -12,22 +12,6 @@ COPY = (404 + 53, 396 + 21)
 CAPTION_EDIT = (491, 54)
 TEMPLATE_LIST = (404, 144, 624, 312)
 NOTCH = 60  # pixels a wheel notch scrolls in this field
-
-
-def pattern_photo(path, size):
-    """A photo whose every pixel tells where it lies: red and green count 16 px cells across
-    and down."""
-    w, h = size
-    cells = Image.new("RGB", ((w + 15) // 16, (h + 15) // 16))
-    cells.putdata([(x % 256, y % 256, 0) for y in range(cells.height) for x in range(cells.width)])
-    cells.resize((cells.width * 16, cells.height * 16), Image.NEAREST).crop((0, 0, w, h)).save(path)
-
-
-def shows_cell(image, at, scroll):
-    """Whether the field shows, at client point at, the photo's cell that lies there with the
-    view scrolled by scroll (the photo's top-left pixel is at 5, 16 unscrolled)."""
-    x, y = at[0] - 5 + scroll[0], at[1] - 16 + scroll[1]
-    return image.getpixel(at)[:2] == ((x // 16) % 256, (y // 16) % 256)
 
 
 def test_a_large_photo_scrolls_inside_the_field(x11, binary, folder):

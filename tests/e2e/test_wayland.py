@@ -1,7 +1,8 @@
 """The program on a Wayland compositor: a headless sway of the test's own.
 
-Checks that the window comes up at its fixed size and is drawn, that keys reach it (Ctrl+Shift+C
-puts the picture on the Wayland clipboard) and that Esc closes it with exit code 0; that a PNG
+Checks that the window comes up drawn, grown to the tile sway gives it (it can be resized) with
+the canvas in its place, that keys reach it (Ctrl+Shift+C puts the picture on the Wayland
+clipboard) and that Esc closes it with exit code 0; that a PNG
 another program (wl-copy) holds is pasted with Ctrl+V; and that an owner which never writes (a
 stopped wl-copy) does not hold the window: a letter typed while the paste waits is taken by the
 UI thread within 0.1 s of being sent, as the protocol logs of the typing tool and of the program
@@ -30,7 +31,7 @@ from PIL import Image, ImageChops, ImageStat
 from harness import sanitized, wait_until
 
 APP_ID = "io.github.mimora.Mimora"
-CLIENT_SIZE = (636, 450)
+CLIENT_SIZE = (636, 450)  # the smallest the window gets
 CANVAS_AT = (5, 16)  # template 0, 234 x 234, shown unscaled at this client position
 TEMPLATE = pathlib.Path(__file__).resolve().parents[2] / "canvas/templates/template-00.jpg"
 TOOLS = ("sway", "swaymsg", "grim", "wtype", "wl-paste", "setpriv")
@@ -216,7 +217,8 @@ def mimora(session, binary):
 
 
 def test_window_keys_clipboard_and_exit(session, mimora):
-    assert mimora.size == CLIENT_SIZE
+    # A tiling compositor gives a window that can be resized all its room, less the borders.
+    assert all(got > least for got, least in zip(mimora.size, CLIENT_SIZE)), mimora.size
     session.keys("-M", "ctrl", "-M", "shift", "-k", "c", "-m", "shift", "-m", "ctrl")
     mimora.wait_until(lambda: "image/png" in session.run("wl-paste", "-l").stdout.decode().split(),
                       "image/png on the Wayland clipboard after Ctrl+Shift+C")
