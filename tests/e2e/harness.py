@@ -312,7 +312,7 @@ class Mimora(Window):
     def type_text(self, text):
         """Types text, any characters (Chinese too), as a keyboard would."""
         self.x11.bind_keys(text)
-        self.x11.xdotool("type", "--delay", 40, text)
+        self.x11.xdotool("type", "--delay", 40, "--", text)
 
     # --- the eye ------------------------------------------------------------------------------
     def grab(self):
