@@ -140,7 +140,7 @@ class Actions:
                 run.app.click(*point)
             if select_all:
                 run.app.key("ctrl+a")
-            run.app.type_text(text)
+            run.type_text(text)
         return f"type {text!r} into {target}{' over all' if select_all else ''}", act
 
     def _key(self):
@@ -261,7 +261,7 @@ class Actions:
         tabs = self.random.randint(1, 4)
         return self._dialog("dialog open (ctrl+o)", lambda run: run.app.key("ctrl+o"), {
             "Escape": lambda run: run.app.key("Escape"),
-            f"pick {path.name}": lambda run: (run.app.type_text(str(path)),
+            f"pick {path.name}": lambda run: (run.type_text(str(path)),
                                               run.app.key("Return")),
             f"Tab×{tabs} Down Return": lambda run: run.app.key(*(["Tab"] * tabs), "Down",
                                                                 "Return"),
@@ -273,7 +273,7 @@ class Actions:
                             lambda run: run.app.key("ctrl+shift+s"), {
             "Escape": lambda run: run.app.key("Escape"),
             "Return": lambda run: run.app.key("Return"),
-            f"name {name!r}": lambda run: (run.app.key("ctrl+a"), run.app.type_text(name),
+            f"name {name!r}": lambda run: (run.app.key("ctrl+a"), run.type_text(name),
                                            run.app.key("Return")),
         })
 

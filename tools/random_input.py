@@ -54,6 +54,7 @@ class Run:
                 print(f"the program did not start (attempt {attempt + 1}): {failure}", flush=True)
         else:
             raise RuntimeError("the program does not start")
+        self.born = self.figures.count  # the actions this life saw come after this one
         self.pid = self.app.process.pid
         self.main_id = int(self.app.id)
         self.log_offset = 0
@@ -92,6 +93,19 @@ class Run:
 
     def note_menu(self, where, menu):
         self.figures.menus[(where, menu.geometry[3])] += 1
+
+    def type_text(self, text):
+        """Types text; the characters given keys of their own are let go when the spare keys
+        run out, which an hour of typing does."""
+        try:
+            self.app.type_text(text)
+        except RuntimeError as failure:
+            if "no spare keys" not in str(failure):
+                raise
+            self.x11.run("xmodmap", *[e for code in self.x11.keys.values()
+                                       for e in ("-e", f"keycode {code} =")])
+            self.x11.keys.clear()
+            self.app.type_text(text)
 
     def offer_text(self, text, target):
         path = self.folder / "clipboard.txt"
@@ -219,7 +233,9 @@ def problem_of(run):
                 run.app.process.wait(timeout=120)
                 return problem_of(run)
             except subprocess.TimeoutExpired:
-                return "window gone", "the window is gone and the program still runs", ""
+                shown = [(w.id, w.title, w.geometry) for w in run.watch.windows_of(run.pid)]
+                return ("window gone", f"the window {run.main_id} is gone and the program "
+                        f"still runs, showing {shown}", run.backtrace())
         if time.monotonic() - asked > PING_PATIENCE:
             return ("stuck", f"no answer to a ping for {PING_PATIENCE:g} s", run.backtrace())
     answer = time.monotonic() - asked
@@ -239,6 +255,8 @@ def main():
     parser.add_argument("--seconds", type=float, required=True)
     parser.add_argument("--seed", type=int, required=True)
     parser.add_argument("--actions", type=int, default=0, help="stop after this many (replay)")
+    parser.add_argument("--skip", type=int, default=0,
+                        help="draw this many without making them: replays from a restart")
     parser.add_argument("--folder", required=True, help="for the program's homes and logs")
     parser.add_argument("--verbose", action="store_true", help="print every action")
     args = parser.parse_args()
@@ -258,6 +276,9 @@ def main():
     figures = Figures(args.seconds)
     findings = Findings(args.seed, args.seconds, folder)
     last = collections.deque(maxlen=30)
+    for _ in range(args.skip):
+        actions.next()
+    figures.count = args.skip
     run = Run(args, folder, figures)
     run.start()
     deadline = time.monotonic() + args.seconds
@@ -281,11 +302,13 @@ def main():
                 print(f"   then {time.monotonic() - began:.2f} s in all", flush=True)
             figures.sample(rss_kib(run.pid), run.lives, findings.total())
             if problem == "exit":
+                if args.verbose:
+                    print(f"   the program ended cleanly; a new one starts after #{figures.count}")
                 figures.restarts += 1
                 run.end(keep=False)
                 run.start()
             elif problem:
-                findings.add(*problem, figures.count, list(last), run.app.log_path)
+                findings.add(*problem, (run.born, figures.count), list(last), run.app.log_path)
                 run.end(keep=True)
                 run.start()
             elif figures.count % 100 == 0:  # saves pile up on the desktop
@@ -300,7 +323,7 @@ def main():
         except subprocess.TimeoutExpired:
             problem = ("stuck", "Esc at the end did not close the window", run.backtrace())
         if problem not in (None, "exit"):
-            findings.add(*problem, figures.count, list(last), run.app.log_path)
+            findings.add(*problem, (run.born, figures.count), list(last), run.app.log_path)
         run.end(keep=problem not in (None, "exit"))
     finally:
         if run.app:

@@ -87,7 +87,9 @@ class Findings:
     def total(self):
         return len(self.found)
 
-    def add(self, kind, detail, extra, action, last, log_path):
+    def add(self, kind, detail, extra, actions, last, log_path):
+        """actions: (the action after which the program started, the last one)."""
+        born, action = actions
         self.found.append((kind, detail, action))
         number = len(self.found)
         self.folder.mkdir(exist_ok=True)
@@ -106,6 +108,7 @@ class Findings:
             main_thread = extra.split("\nThread ")[-1].splitlines()[:20]
             print("main thread:\n" + "\n".join(f"  | {line}" for line in main_thread))
         print(f"saved: {saved}\nreplay: tools/random-input.sh {self.seconds:g} {self.seed} "
+              f"--actions {action}\n  or this program's life alone: ... --skip {born} "
               f"--actions {action}\n", flush=True)
 
     def report(self):
