@@ -22,7 +22,7 @@ test_tools=(
     time xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick dbus appstream
     desktop-file-utils file ccache
     sway grim wtype wl-clipboard xfce4-clipman mate-settings-daemon
-    python3 python3-pytest python3-pil python3-dbus python3-gi
+    python3 python3-pytest python3-pil python3-dbus python3-gi python3-xlib
     debootstrap lintian
 )
 

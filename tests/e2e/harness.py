@@ -325,7 +325,7 @@ class Mimora(Window):
         for a moment, and a program reading the keyboard map a little later, under load, finds
         the key gone and types nothing or something else."""
         if text.isascii():
-            self.x11.xdotool("type", "--delay", 40, text)
+            self.x11.xdotool("type", "--delay", 40, "--", text)
         else:
             self.paste_text(text)
 
