@@ -22,6 +22,7 @@
 #include "caption/CaptionDragger.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionList.h"
+#include "caption/CaptionStack.h"
 #include "caption/Gbk.h"
 #include "caption/LogFont.h"
 
@@ -162,7 +163,7 @@ struct DragScene
     {
         // Painted here and now: exactly the area the caption left and the area it covers,
         // as the field shows them.
-        QWidget *caption = window->controls().caption;
+        QWidget *caption = window->controls().captionViews->view(0);
         const QRect before = shown(caption);
         m_x = m_x == 120 ? 140 : 120;
         dragger->track(m_x, 150);

@@ -147,9 +147,19 @@ QImage RenderCaption(const CaptionLook &look, QSize box, qreal scale, QPaintDevi
         QImage tinted = Tinted(stroke, ColorrefToQColor(OutlineColour(look.effects, look.colour)));
         painter.drawImage(QPointF(-margin, -margin), Ready(tinted, scale));
     }
+    // With effects the fill comes from the same outlines as the outline and the shadow: a path
+    // paints the same pixels on every thread, whatever glyphs a thread's font cache holds. The
+    // plain look keeps the glyphs as drawText draws them, so its dimmed part matches the rest.
     // Emoji pictures keep their own colours and get no outline: only shapes are stroked.
-    painter.setPen(ColorrefToQColor(look.colour));
-    layout.draw(painter);
+    if (look.effects.any()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(glyphs, ColorrefToQColor(look.colour));
+        if (layout.hasColourGlyphs())
+            layout.drawColourGlyphs(painter);
+    } else {
+        painter.setPen(ColorrefToQColor(look.colour));
+        layout.draw(painter);
+    }
     painter.end();
     return Ready(image, scale);
 }

@@ -185,7 +185,7 @@ void LayoutTest::growsWithTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const Controls &c = m_window->controls();
     const QRect canvas = c.canvas->geometry();
-    const QRect caption = c.caption->geometry();
+    const QRect caption = c.captionViews->view(0)->geometry();
     auto placedAt = [this](QSize client) {
         for (const ControlLayout &layout : kWindowLayout) {
             QWidget *widget = find(layout.name);
@@ -206,8 +206,8 @@ void LayoutTest::growsWithTheWindow()
         QCOMPARE(c.field->geometry(), c.canvasGroup->rect());
         QCOMPARE(c.field->size(), QSize(392, 400) + (client - QSize(636, 450)));
         QCOMPARE(c.canvas->geometry(), canvas);
-        QCOMPARE(c.caption->geometry(), caption);
-        QCOMPARE(c.canvas->mapTo(m_window.get(), QPoint(0, 0)), canvas.topLeft());
+        QCOMPARE(c.captionViews->view(0)->geometry(), caption);
+        QCOMPARE(c.field->toWindow(c.canvas, QPoint(0, 0)), canvas.topLeft());
         QCOMPARE(c.field->toModel(QPoint(100, 100)), QPoint(100, 100));
     }
 }

@@ -6,6 +6,7 @@
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionLayout.h"
 #include "caption/CaptionPicture.h"
+#include "caption/FontDescription.h"
 #include "caption/LogFont.h"
 
 #include <QDir>
@@ -300,7 +301,7 @@ void CaptionRenderingTest::effectsShowWhenTheViewShowsTheCaptionSmaller()
         return double(white);
     };
     const CaptionPicture caption{{QStringLiteral("HELLO"),
-                                  ScreenFont(StoredFont("微软雅黑", -400, 700)),
+                                  DescribeFont(ScreenFont(StoredFont("微软雅黑", -400, 700))),
                                   0xFFFFFF,
                                   {true, true, std::nullopt}},
                                  QSize(3000, 500),
