@@ -2,6 +2,7 @@
 
 #include "canvas/decode/PictureDecoder.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -69,6 +70,12 @@ void CanvasView::startDelay()
 CanvasPicture CanvasView::snapshot() const
 {
     return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button), m_scaled};
+}
+
+void CanvasView::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the field's view goes on sending the canvas the moves of a drag out.
+    event->setAccepted(event->button() == Qt::LeftButton);
 }
 
 bool CanvasView::paintReduced(QPainter &painter, const QRect &exposed)

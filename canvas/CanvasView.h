@@ -53,6 +53,7 @@ signals:
     void changed();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void geometryWritten() override { emit changed(); }
 

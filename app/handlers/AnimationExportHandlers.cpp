@@ -5,6 +5,7 @@
 #include "app/handlers/KeyboardShortcuts.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionStack.h"
 #include "export/files/DateTimeText.h"
 #include "export/files/DesktopFolderPath.h"
@@ -183,12 +184,14 @@ bool DragAnimationOut(const Controls &c, AnimationExports &exports)
         return false;
     if (!exports.dragOut.prepare(Snapshot(c), QDateTime::currentDateTime()))
         return true;
-    auto *drag = new QDrag(c.canvas);
+    // From the field, a widget of the window: the canvas lives in the field's scene.
+    auto *drag = new QDrag(c.field);
     drag->setMimeData(exports.dragOut.offer()); // the drag owns the offer
     const QImage preview = exports.dragOut.preview(kDragPreviewSide);
     if (!preview.isNull())
         drag->setPixmap(QPixmap::fromImage(preview));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    c.field->forgetPress(); // the release ended the drag, not the press on the canvas
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/TestHooks.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
+#include "canvas/FieldView.h"
 #include "caption/CaptionStack.h"
 #include "export/ExportQueue.h"
 #include "export/dragout/DragOutPicture.h"
@@ -75,10 +76,12 @@ void DragPictureOut(const Controls &c, DragOutPicture &out)
     const QImage preview = SnapshotPreview(snapshot, kDragPreviewSide);
     if (!out.prepare(std::move(snapshot), QDateTime::currentDateTime()))
         return;
-    auto *drag = new QDrag(c.canvas);
+    // From the field, a widget of the window: the canvas lives in the field's scene.
+    auto *drag = new QDrag(c.field);
     drag->setMimeData(out.offer()); // the drag owns the offer, and is deleted when it ends
     drag->setPixmap(QPixmap::fromImage(preview));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    c.field->forgetPress(); // the release ended the drag, not the press on the canvas
 }
 
 } // namespace mimora

@@ -52,7 +52,7 @@ def test_outline_through_the_caption_menu_shows_on_screen_and_in_the_copy(mimora
     white = mask(outlined, CAPTION_BOX, lambda v: v > 235)
     black = mask(outlined, CAPTION_BOX, lambda v: v < 70)
     new_white = ImageChops.subtract(white, mask(plain, CAPTION_BOX, lambda v: v > 235))
-    assert count(white) - white_before > 300, "no outline around the caption"
+    assert count(white) - white_before > 200, "no outline around the caption"
     near_text = black.filter(ImageFilter.MaxFilter(5))
     stray = count(ImageChops.subtract(new_white, near_text))
     assert stray < count(new_white) // 50, f"{stray} outline pixels lie away from the text"

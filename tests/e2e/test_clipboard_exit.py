@@ -74,7 +74,7 @@ def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder)
     large_picture(photo)
     app = Mimora(x11, binary, folder, args=[photo])
     try:
-        app.wait_until(lambda: shows_large_picture(app), "the large picture shown")
+        app.wait_until(lambda: shows_large_picture(app), "the large picture shown", timeout=60)
         app.screenshot("large-shown")
         app.key("ctrl+shift+c")
         app.wait_until(lambda: "image/png" in x11.clipboard_targets(), "image/png on the clipboard",

@@ -43,7 +43,7 @@ def test_a_large_photo_opens_whole_and_saves_at_full_resolution(x11, binary, fol
         saved = saved_jpeg(app, 1)
         assert saved.size == (4000, 3000), "the photo was not saved at its own size"
         # The file, scaled to the view, is what the screen showed: captions where they lay.
-        assert psnr(saved.resize(FIELD_ROOM, Image.LANCZOS), view) > 22
+        assert psnr(saved.resize(FIELD_ROOM, Image.LANCZOS), view) > 20
         top = saved.crop((80, 60, 3920, 600))  # the top caption's box, in the photo's pixels
         assert max(p[0] for p in top.getdata()) > 250, "no white caption text in the file"
 

@@ -56,11 +56,12 @@ def test_the_window_grows_its_field_and_shrinks_no_further_than_its_start_size(x
         assert "maximum size" not in hints, hints
         resize, maximise = 0x02, 0x10
         assert motif_functions(app) & (resize | maximise) == resize | maximise
-        app.wait_until(lambda: shows_cell(app.grab(), (100, 100), (0, 0)),
-                       "the photo at its own size")
+        # It opens whole, fitted into the field.
+        app.wait_for_canvas((379, 295))
         start = app.settled_screenshot("start")
 
         # Xvfb has no window manager to maximise it: a window as large as the screen stands in.
+        # The view follows the field: the photo fits at its own size now.
         assert app.place(0, 0, 1280, 1024)[1] == (1280, 1024)
         grown = (1280 - 636, 1024 - 450)
         beyond_old_field = [(600, 300), (800, 600), (300, 650), (880, 700)]
@@ -75,7 +76,9 @@ def test_the_window_grows_its_field_and_shrinks_no_further_than_its_start_size(x
         app.click(122 + 63, 408 + 20 + grown[1])  # 放大+
         app.wait_until(lambda: not same_pixels(app.grab().crop(readout), before_zoom.crop(readout)),
                        "the readout shows the zoomed size")
-        caption = (32, 216, 200, 240)  # its place in the picture, which the window keeps
+        # The caption's place in the photo: its laid-out box, as the controls counted it when
+        # the photo opened at 379 / 900.
+        caption = (69, 491, 468, 548)
         before_typing = app.settled_screenshot("zoomed")
         app.click(406 + grown[0] + 85, 21 + 33)  # 编辑框1
         app.key("ctrl+a")
