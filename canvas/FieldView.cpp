@@ -5,6 +5,7 @@
 #include "canvas/ScrollIndicators.h"
 #include "canvas/ViewScale.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -63,6 +64,11 @@ FieldView::FieldView(QWidget *parent)
     m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
     m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     m_view->viewport()->installEventFilter(this);
+    // A graphics scene hands its items (the captions' menus among them) nothing while its
+    // window is inactive; the field's widgets answer like the window's others, active or not.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_graphicsScene, &activate);
+    m_graphicsScene->installEventFilter(this);
 
     m_scaleLabel->setObjectName(QStringLiteral("viewScale"));
     m_scaleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -226,6 +232,8 @@ void FieldView::placeScene()
 bool FieldView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_graphicsScene)
+        return type == QEvent::WindowDeactivate;
     if (watched == m_view->viewport()) {
         if (type == QEvent::Wheel) {
             wheelEvent(static_cast<QWheelEvent *>(event));
