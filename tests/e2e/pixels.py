@@ -61,8 +61,10 @@ def large_picture(path):
 
 
 def shows_large_picture(app):
-    """Whether the canvas shows the large picture: all of it, fitted into the field."""
-    return app.canvas_size() == (379, 379)
+    """Whether the canvas shows the large picture: all of it, fitted into the field, a square
+    the field's width (a little more where the desktop's settings scale the window)."""
+    width, height = app.canvas_size()
+    return abs(width - height) <= 2 and 379 <= width <= 400
 
 
 def pattern_photo(path, size):
