@@ -5,6 +5,7 @@
 #include "canvas/ScrollIndicators.h"
 #include "canvas/ViewScale.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
@@ -64,11 +65,6 @@ FieldView::FieldView(QWidget *parent)
     m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
     m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     m_view->viewport()->installEventFilter(this);
-    // A graphics scene hands its items (the captions' menus among them) nothing while its
-    // window is inactive; the field's widgets answer like the window's others, active or not.
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(m_graphicsScene, &activate);
-    m_graphicsScene->installEventFilter(this);
 
     m_scaleLabel->setObjectName(QStringLiteral("viewScale"));
     m_scaleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -200,6 +196,23 @@ QPoint FieldView::toGlobal(const QWidget *inScene, QPoint at) const
     return window()->mapToGlobal(toWindow(inScene, at));
 }
 
+void FieldView::showContextMenu(QContextMenuEvent *event)
+{
+    // Handed on here, not through the graphics scene, which gives its widgets a menu only
+    // while they hold the keyboard focus: the widget under the pointer first (a caption's
+    // own menu), else the field's.
+    const QPoint model = toModel(mapTo(window(), event->pos()));
+    if (QWidget *target = m_scene->childAt(model)) {
+        QContextMenuEvent inner(event->reason(), target->mapFrom(m_scene, model),
+                                event->globalPos(), event->modifiers());
+        QCoreApplication::sendEvent(target, &inner); // a widget without a menu ignores it
+        if (inner.isAccepted())
+            return;
+    }
+    QContextMenuEvent outer(event->reason(), event->pos(), event->globalPos(), event->modifiers());
+    QCoreApplication::sendEvent(this, &outer);
+}
+
 void FieldView::forgetPress()
 {
     if (QGraphicsItem *grabber = m_graphicsScene->mouseGrabberItem())
@@ -232,11 +245,13 @@ void FieldView::placeScene()
 bool FieldView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_graphicsScene)
-        return type == QEvent::WindowDeactivate;
     if (watched == m_view->viewport()) {
         if (type == QEvent::Wheel) {
             wheelEvent(static_cast<QWheelEvent *>(event));
+            return true;
+        }
+        if (type == QEvent::ContextMenu) {
+            showContextMenu(static_cast<QContextMenuEvent *>(event));
             return true;
         }
         // A fresh press: whatever the view still holds from an earlier one is stale.

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QContextMenuEvent;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
@@ -80,6 +81,7 @@ private:
     QRect scaledCanvas() const;
     void placeScene();
     void zoomAt(QPoint anchor, double factor);
+    void showContextMenu(QContextMenuEvent *event);
     /** Sets the scale the view follows, if any, for the field's size now. */
     void followField();
 
