@@ -196,20 +196,20 @@ QPoint FieldView::toGlobal(const QWidget *inScene, QPoint at) const
     return window()->mapToGlobal(toWindow(inScene, at));
 }
 
-void FieldView::showContextMenu(QContextMenuEvent *event)
+void FieldView::showContextMenu(QContextMenuEvent::Reason reason, QPoint at, QPoint global,
+                                Qt::KeyboardModifiers modifiers)
 {
     // Handed on here, not through the graphics scene, which gives its widgets a menu only
     // while they hold the keyboard focus: the widget under the pointer first (a caption's
     // own menu), else the field's.
-    const QPoint model = toModel(mapTo(window(), event->pos()));
+    const QPoint model = toModel(mapTo(window(), at));
     if (QWidget *target = m_scene->childAt(model)) {
-        QContextMenuEvent inner(event->reason(), target->mapFrom(m_scene, model),
-                                event->globalPos(), event->modifiers());
+        QContextMenuEvent inner(reason, target->mapFrom(m_scene, model), global, modifiers);
         QCoreApplication::sendEvent(target, &inner); // a widget without a menu ignores it
         if (inner.isAccepted())
             return;
     }
-    QContextMenuEvent outer(event->reason(), event->pos(), event->globalPos(), event->modifiers());
+    QContextMenuEvent outer(reason, at, global, modifiers);
     QCoreApplication::sendEvent(this, &outer);
 }
 
@@ -251,7 +251,14 @@ bool FieldView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (type == QEvent::ContextMenu) {
-            showContextMenu(static_cast<QContextMenuEvent *>(event));
+            // Once the press has been handled in full: a second right click soon after the
+            // first is a double click, whose event would otherwise close the menu at once.
+            const auto *menu = static_cast<QContextMenuEvent *>(event);
+            QMetaObject::invokeMethod(
+                this,
+                [this, reason = menu->reason(), at = menu->pos(), global = menu->globalPos(),
+                 modifiers = menu->modifiers()] { showContextMenu(reason, at, global, modifiers); },
+                Qt::QueuedConnection);
             return true;
         }
         // A fresh press: whatever the view still holds from an earlier one is stale.

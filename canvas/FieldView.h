@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -81,7 +82,8 @@ private:
     QRect scaledCanvas() const;
     void placeScene();
     void zoomAt(QPoint anchor, double factor);
-    void showContextMenu(QContextMenuEvent *event);
+    void showContextMenu(QContextMenuEvent::Reason reason, QPoint at, QPoint global,
+                         Qt::KeyboardModifiers modifiers);
     /** Sets the scale the view follows, if any, for the field's size now. */
     void followField();
 

@@ -24,6 +24,8 @@ CAPTION_BOX = (32, 216, 200, 240)  # the caption's box at start, over the pictur
 CAPTION_GRIP = (116, 228)
 SAMPLE = (60, 60)  # a point of the picture far from the caption: which frame shows
 NOISE_FRAMES = 40  # of 1000 × 1000 noise: a save of many seconds, to be cancelled
+ZOOM_IN = (122 + 63, 408 + 20)  # 放大+
+ZOOM_CLICKS = 8  # 1.1 each
 FIXTURES = {
     "gif": dict(delays=[100, 200, 300, 150], options={}),
     "webp": dict(delays=[120, 240, 360], options={"lossless": True}),
@@ -254,6 +256,9 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     mimora.drop_files(drag_source, [picture], 100, 100)
     # All of the picture, fitted into the field, once its tens of megabytes are read.
     mimora.wait_for_canvas((379, 379), timeout=60)
+    # A canvas of twice the side, more than four times the work for each frame; the clicks
+    # are handled before the menu's right click below.
+    mimora.click(*ZOOM_IN, repeat=ZOOM_CLICKS)
 
     save_button = (515, 396, 621, 439)
     idle_button = mimora.grab().crop(save_button)

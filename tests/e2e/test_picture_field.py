@@ -10,6 +10,7 @@ BOLD_BOX = (394 + 134 + 8, 3 + 93 + 12)
 ZOOM_OUT = (256 + 60, 408 + 20)
 COPY = (404 + 53, 396 + 21)
 CAPTION_EDIT = (491, 54)
+CAPTION_GRIP = (116, 228)  # the caption over template 0
 TEMPLATE_LIST = (404, 144, 624, 312)
 NOTCH = 60  # pixels a wheel notch scrolls in this field
 
@@ -124,3 +125,16 @@ def test_a_drop_beside_a_small_canvas_is_a_drop_on_it(mimora, drag_source, folde
     shown = mimora.wait_for_canvas((16, 16))
     assert shown.getpixel((12, 28)) == (20, 160, 60)
     assert set(answered) == {"copy"} and result == "copy"
+
+
+def test_a_right_click_soon_after_a_closed_menu_opens_it_again(mimora):
+    """A second right click within the double-click time is a double click to the toolkit,
+    and its event once closed the new menu as it opened: both the field's and a caption's."""
+    mimora.wait_for_canvas((234, 234))
+    for where in [(200, 120), CAPTION_GRIP]:
+        for _ in range(2):
+            mimora.right_click(*where)
+            mimora.wait_until(mimora.other_windows, f"the menu at {where}")
+            mimora.key("Escape")
+            mimora.wait_until(lambda: not mimora.other_windows(), "the menu closed")
+    assert mimora.running()
