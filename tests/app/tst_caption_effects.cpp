@@ -34,11 +34,14 @@ bool RightClick(QWidget *widget, QPoint at)
     return event.isAccepted();
 }
 
+// Without the shortcut after a tab: the toolkit shows it only while no window shortcut has the
+// same keys, which depends on which window is active at the moment.
 QStringList Texts(const QList<QAction *> &actions)
 {
     QStringList texts;
     for (const QAction *action : actions)
-        texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts.append(action->isSeparator() ? QStringLiteral("|")
+                                           : action->text().section(u'\t', 0, 0));
     return texts;
 }
 

@@ -13,7 +13,7 @@ from urllib.parse import unquote, urlparse
 import pytest
 from PIL import Image, ImageChops
 
-from harness import same_pixels, wait_until
+from harness import same_pixels, sanitized, wait_until
 from pixels import psnr
 from test_drag_out import DropTarget, drag_from_canvas
 
@@ -25,7 +25,6 @@ CAPTION_GRIP = (116, 228)
 SAMPLE = (60, 60)  # a point of the picture far from the caption: which frame shows
 NOISE_FRAMES = 40  # of 1000 × 1000 noise: a save of many seconds, to be cancelled
 ZOOM_IN = (122 + 63, 408 + 20)  # 放大+
-ZOOM_CLICKS = 8  # 1.1 each
 FIXTURES = {
     "gif": dict(delays=[100, 200, 300, 150], options={}),
     "webp": dict(delays=[120, 240, 360], options={"lossless": True}),
@@ -241,7 +240,8 @@ def progress(mimora):
     return tuple(int(n) for n in told[-1].split("/")) if told else None
 
 
-def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_source, folder):
+def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, binary, drag_source,
+                                                                   folder):
     # Noise over a large picture, many frames of it: the save has most of its work still to do
     # after the checks below, even in a sanitizer build on a machine otherwise busy.
     picture = folder / "noise.gif"
@@ -256,9 +256,10 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     mimora.drop_files(drag_source, [picture], 100, 100)
     # All of the picture, fitted into the field, once its tens of megabytes are read.
     mimora.wait_for_canvas((379, 379), timeout=60)
-    # A canvas of twice the side, more than four times the work for each frame; the clicks
-    # are handled before the menu's right click below.
-    mimora.click(*ZOOM_IN, repeat=ZOOM_CLICKS)
+    # The optimised build works on a canvas of twice the side (1.1 a click), more than four
+    # times the work for each frame; the clicks are handled before the menu's right click below.
+    if not sanitized(binary):
+        mimora.click(*ZOOM_IN, repeat=8)
 
     save_button = (515, 396, 621, 439)
     idle_button = mimora.grab().crop(save_button)
@@ -283,7 +284,7 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, drag_s
     wait_until(lambda: not windows(mimora, "保存动图到桌面"), "the progress gone")
     # The button says 保存到桌面 again once the work has ended.
     wait_until(lambda: not ImageChops.difference(idle_button, mimora.grab().crop(save_button))
-               .getbbox(), "the save's end")
+               .getbbox(), "the save's end", timeout=30)
     assert list((mimora.home / "Desktop").iterdir()) == [], "the cancelled save left a file"
     assert progress(mimora)[0] < total, "every frame was saved"
 
