@@ -260,13 +260,16 @@ void BM_ScrollStep(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollStep)->MinTime(2.0);
 
-// Paints the picture field once, then again once every reduced copy it asked for is made.
+// Paints the picture field until every reduced copy it asks for is made (the halved copy,
+// then the one of the shown size), and once more.
 QImage RenderField(const mimora::Controls &c)
 {
     QImage target(c.canvasGroup->size(), QImage::Format_ARGB32_Premultiplied);
-    c.canvasGroup->render(&target);
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        c.canvasGroup->render(&target);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
     c.canvasGroup->render(&target);
     return target;
 }

@@ -90,8 +90,19 @@ bool CanvasView::paintReduced(QPainter &painter, const QRect &exposed)
         return false;
     painter.fillRect(exposed, palette().color(QPalette::Button));
     painter.setClipRect(exposed);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), reduced);
+    // The copy has the shown size: drawn in device pixels it is a plain copy, where through
+    // the view's scale every pixel would be filtered again.
+    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(rect()));
+    // Device pixels: a painter lent by the field's view carries the view's transform beneath
+    // its own, so that is undone too.
+    painter.setWorldTransform(QTransform());
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    if (reduced.size() == onDevice.size().toSize()) {
+        painter.drawImage(onDevice.topLeft().toPoint(), reduced);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(onDevice, reduced);
+    }
     return true;
 }
 

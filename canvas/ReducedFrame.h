@@ -10,8 +10,9 @@ namespace mimora {
 /**
  * A reduced copy of the canvas's frame for a view that shows it much smaller than its pixels,
  * made off the UI thread: painting a fitted 12 MP photo then costs what its view holds, and
- * the copy is averaged rather than sampled. The copy is halved as often as the view allows,
- * so zooming within one halving reuses it.
+ * the copy is averaged rather than sampled. Two copies: the frame halved as often as the view
+ * allows, which zooming within one halving reuses, and one of exactly the shown size made from
+ * it, painted pixel for pixel.
  */
 class ReducedFrame : public QObject
 {
@@ -33,11 +34,14 @@ signals:
     void ready();
 
 private:
-    void made(const QImage &reduced, qint64 sourceKey);
+    void make(const QImage &from, QSize size, bool exact);
+    void made(const QImage &copy, qint64 sourceKey);
 
-    QImage m_source; // the frame the copy is made from, shared, never written
-    QImage m_reduced;
+    QImage m_source; // the frame the copies are made from, shared, never written
+    QImage m_halved;
+    QImage m_exact;
     QSize m_pending;        // the size of the copy being made for m_source
+    bool m_pendingExact = false;
     bool m_working = false; // a copy is being made, perhaps of a frame shown no longer
     // The worker answers through this, which outlives the ReducedFrame if need be.
     std::shared_ptr<ReducedFrame *> m_self;

@@ -22,12 +22,19 @@ ratio() { # binary filter
     "$bin/$1" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null |
         awk -F': ' '/"ratio"/ { gsub(/,/, "", $2); printf "%.3f", $2; exit }'
 }
+# A plain counter of a benchmark, for a bar that is not a ratio.
+counter() { # binary filter name
+    "$bin/$1" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null |
+        awk -F': ' -v n="\"$3\"" '$1 ~ n { gsub(/,/, "", $2); printf "%.3f", $2; exit }'
+}
 row "decode a template JPEG / bare libjpeg decode" "$(ratio bench_decode BM_DecodeRatio)" 1.2
 row "choose a template (decode + first paint) / bare decode" "$(ratio bench_canvas BM_TemplateChoice)" 2.0
 row "paint 379x384 of a 4000x3000 photo / a 379x384 canvas" "$(ratio bench_canvas BM_PaintExposedRegion)" 1.5
 row "caption drag step, 4000x3000 photo / 379x384 canvas" "$(ratio bench_canvas 'BM_DragStep/')" 1.5
 row "caption drag step, 4000x3000 photo: outline+shadow / none" "$(ratio bench_canvas BM_DragStepWithEffects)" 1.3
 row "scroll step over a 4000x3000 photo / paint of the same view" "$(ratio bench_canvas BM_ScrollStep)" 1.1
+row "fitted view of a 4000x3000 photo / a 390x293 picture" "$(ratio bench_canvas BM_FittedView)" 1.2
+row "view-zoom step on a 32627x32627 canvas, ms (a frame)" "$(counter bench_canvas BM_ViewZoomStep step_ms)" 16.7
 row "save 379x384 (tmpfs) / bare libjpeg into a file" "$(ratio bench_save BM_SaveToMemoryFileSystem)" 1.3
 row "drag-out PNG of 6000x6000 / bare zlib level 1 of its bytes" "$(ratio bench_drag BM_DragEncode)" 1.5
 row "drag start 6000x6000, UI thread / Qt scaling to preview" "$(ratio bench_drag BM_DragStart)" 1.0

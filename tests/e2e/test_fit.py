@@ -24,7 +24,7 @@ def saved_jpeg(app, count):
     desktop = app.home / "Desktop"
     files = app.wait_until(lambda: (lambda f: f if len(f) == count else None)(
         sorted(desktop.glob("*.jpg"), key=lambda p: p.stat().st_mtime_ns)),
-        f"{count} JPEG(s) on the desktop")
+        f"{count} JPEG(s) on the desktop", timeout=60)  # 12 MP, at a low priority, on a busy machine
     with Image.open(files[-1]) as image:
         return image.convert("RGB")
 
