@@ -343,7 +343,9 @@ class Mimora(Window):
             self.wait_until(lambda: "UTF8_STRING" in self.x11.clipboard_targets(),
                             f"{text!r} on the clipboard")
             self.key("ctrl+v")
-            self.wait_until(lambda: xclip.poll() is not None, f"the program pastes {text!r}")
+            # The paste waits its turn behind whatever the program was given before.
+            self.wait_until(lambda: xclip.poll() is not None, f"the program pastes {text!r}",
+                            timeout=60)
         finally:
             if xclip.poll() is None:
                 xclip.terminate()
