@@ -23,8 +23,10 @@ std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePat
             return std::nullopt;
         // Read once: the same bytes are decoded for the size and kept by the canvas.
         if (std::optional<QByteArray> data = ReadDroppedNativeFile(path)) {
-            if (std::optional<LoadedPicture> picture = LoadPicture(std::move(*data)))
+            if (std::optional<LoadedPicture> picture = LoadPicture(std::move(*data))) {
+                picture->sourceFile = path;
                 return picture;
+            }
         }
     }
     return std::nullopt;

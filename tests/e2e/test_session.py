@@ -1,0 +1,106 @@
+"""Work outlives the program: a captioned photo left by Esc (or by a crash, a little after the
+last change) starts as template 0 the next time, with a hint in the field's title row, and
+Ctrl+Z brings it back pixel for pixel. A kept state that is cut short or noise starts cleanly,
+with one line on standard error."""
+
+import random
+
+import pytest
+from PIL import Image, ImageDraw
+
+from harness import Mimora, same_pixels
+
+FIELD = (0, 16, 392, 403)  # the picture's field below its title row
+TITLE_END = (280, 3, 392, 16)  # the title row's right end, where the hint shows
+CAPTION_EDIT = (406 + 85, 21 + 33)
+
+
+def state_folder(folder):
+    return folder / "home" / ".local" / "state" / "mimora"
+
+
+def hint_pixels(image):
+    """Pixels of the hint's blue text at the title row's end."""
+    crop = image.crop(TITLE_END).convert("RGB")
+    return sum(1 for r, g, b in crop.getdata() if b > 150 and r < 100)
+
+
+def photo(folder):
+    path = folder / "photo.png"
+    image = Image.new("RGB", (300, 200), (40, 120, 60))
+    draw = ImageDraw.Draw(image)
+    for x in range(0, 300, 20):
+        draw.line((x, 0, 300 - x, 200), fill=(230, 200, 40), width=3)
+    image.save(path)
+    return path
+
+
+def kept_texts(folder):
+    return " ".join(path.read_text(errors="replace")
+                    for path in state_folder(folder).glob("*.json"))
+
+
+@pytest.mark.parametrize("ending", ["esc", "killed"])
+def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, folder, ending):
+    first = Mimora(x11, binary, folder)
+    try:
+        first.wait_until(lambda: "session none" in first.told(), "nothing offered at first")
+        first.wait_for_canvas((234, 234))
+        first.drop_files(drag_source, [photo(folder)], 100, 100)
+        first.wait_for_canvas((300, 200))
+        first.click(*CAPTION_EDIT)
+        first.key("ctrl+a")
+        first.type_text("KEPT TEXT")
+        first.key("ctrl+t")
+        first.type_text("second one")
+        first.wait_until(lambda: "second one" in kept_texts(folder), "the composition kept")
+        made = first.settled_screenshot("made", box=FIELD).crop(FIELD)
+        if ending == "esc":
+            assert first.close() == 0
+        else:
+            first.process.kill()
+            first.process.wait()
+    finally:
+        first.stop()
+
+    second = Mimora(x11, binary, folder)
+    try:
+        second.wait_until(lambda: "session offered" in second.told(), "the last work offered")
+        start = second.wait_for_canvas((234, 234))
+        assert "ignored" not in second.log()
+        assert not same_pixels(start.crop(FIELD), made)
+        second.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
+                               else "no hint in the title row")
+        second.key("ctrl+z")
+        back = second.wait_for_screen(
+            "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
+            else "the field differs from the work left")
+        assert hint_pixels(back) == 0
+        # Redo goes back to the start, and undo once more to the work.
+        second.key("ctrl+y")
+        second.wait_for_canvas((234, 234))
+        second.key("ctrl+z")
+        second.wait_until(lambda: same_pixels(second.grab().crop(FIELD), made), "restored again")
+    finally:
+        second.stop()
+
+
+@pytest.mark.parametrize("damage", ["cut short", "noise"])
+def test_a_damaged_state_starts_cleanly(x11, binary, folder, damage):
+    kept = state_folder(folder)
+    kept.mkdir(parents=True)
+    whole = ('{"format": "mimora-session", "version": 1, "savedAt": 1765000000000, '
+             '"picture": {"kind": "template", "template": 3, "path": "", "size": 0, '
+             '"modified": 0, "digest": ""}, "pictureSize": [234, 234]').encode()
+    noise = bytes(random.Random(27).randrange(256) for _ in range(3000))
+    (kept / "1765000000000-1-0.json").write_bytes(whole if damage == "cut short" else noise)
+    app = Mimora(x11, binary, folder)
+    try:
+        app.wait_until(lambda: "session none" in app.told(), "nothing offered")
+        shown = app.wait_for_canvas((234, 234))
+        lines = [line for line in app.log().splitlines() if "ignored the kept state" in line]
+        assert len(lines) == 1, app.log()
+        assert hint_pixels(shown) == 0
+        assert not (kept / "1765000000000-1-0.json").exists()
+    finally:
+        app.stop()
