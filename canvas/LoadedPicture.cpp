@@ -12,7 +12,7 @@ std::optional<LoadedPicture> LoadPicture(ImageData bytes)
     std::optional<DecodedPicture> decoded = DecodePicture(bytes);
     if (!decoded)
         return std::nullopt;
-    return LoadedPicture{std::move(bytes), std::move(*decoded)};
+    return LoadedPicture{std::move(bytes), std::move(*decoded), {}};
 }
 
 std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePaths,

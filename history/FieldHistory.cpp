@@ -118,8 +118,8 @@ void FieldHistory::offerEarlier(FieldState earlier, const QString &name,
     m_stack.clear();
     m_stack.push(new FieldStep(*this, std::move(earlier), oldest, name, std::move(undone)));
     for (Kept &step : kept)
-        m_stack.push(new FieldStep(*this, std::move(step.before), std::move(step.after),
-                                   step.name, std::move(step.undone)));
+        m_stack.push(new FieldStep(*this, std::move(step.before), std::move(step.after), step.name,
+                                   std::move(step.undone)));
     m_stack.setIndex(index + 1);
     m_rebuilding = false;
     keepWithinBudget();
@@ -251,8 +251,8 @@ void FieldHistory::keepWithinBudget()
     }
     QList<FieldStep *> copies;
     for (qsizetype i = 0; i < kept.size(); ++i)
-        copies.append(new FieldStep(*this, kept[i]->before(), kept[i]->after(), names[i],
-                                    kept[i]->undone()));
+        copies.append(
+            new FieldStep(*this, kept[i]->before(), kept[i]->after(), names[i], kept[i]->undone()));
     const int index = m_stack.index() - first;
     m_rebuilding = true;
     m_stack.clear();

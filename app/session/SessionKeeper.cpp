@@ -129,10 +129,9 @@ void SessionKeeper::offer(SessionRecord record)
     const double scale = record.viewScale;
     const QPoint scroll = record.scroll;
     const ImageData picture = record.field.canvas.picture;
-    m_c.history->offerEarlier(std::move(record.field), kRestoreStep,
-                              [this, scale, scroll, picture] {
-                                  restoreView(picture, scale, scroll);
-                              });
+    m_c.history->offerEarlier(
+        std::move(record.field), kRestoreStep,
+        [this, scale, scroll, picture] { restoreView(picture, scale, scroll); });
     if (!m_edited)
         m_hint->show();
     TellTestHarness(QStringLiteral("session offered"));
@@ -179,15 +178,15 @@ void SessionKeeper::writeSoon()
     record.savedAt = QDateTime::currentMSecsSinceEpoch();
     ImageData picture = record.field.canvas.picture;
     record.field.canvas.picture = {};
-    StartOnPool(m_worker, [slot = m_slot, record = std::move(record),
-                           picture = std::move(picture)] {
-        QString problem;
-        if (slot->write(record, picture, &problem))
-            TellTestHarness(QStringLiteral("session kept"));
-        else
-            std::fprintf(stderr, "Mimora: the composition could not be kept: %s\n",
-                         qUtf8Printable(problem));
-    });
+    StartOnPool(m_worker,
+                [slot = m_slot, record = std::move(record), picture = std::move(picture)] {
+                    QString problem;
+                    if (slot->write(record, picture, &problem))
+                        TellTestHarness(QStringLiteral("session kept"));
+                    else
+                        std::fprintf(stderr, "Mimora: the composition could not be kept: %s\n",
+                                     qUtf8Printable(problem));
+                });
 }
 
 void SessionKeeper::keepNow()

@@ -65,10 +65,20 @@ qint64 ModifiedMs(const QFileInfo &info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+// The picture file a state names, by the state's name and the picture's digest.
+QString PicturePath(const QString &folder, const QString &name, const QByteArray &digest)
+{
+    return QStringLiteral("%1/%2-%3%4")
+        .arg(folder, name, QString::fromLatin1(digest.toHex().left(16)), kPictureSuffix);
+}
+
 void RemoveSlot(const QString &folder, const QString &name)
 {
     QFile::remove(folder + u'/' + name + kStateSuffix);
-    QFile::remove(folder + u'/' + name + kPictureSuffix);
+    QDir dir(folder);
+    for (const QString &picture :
+         dir.entryList({name + QStringLiteral("-*") + kPictureSuffix}, QDir::Files))
+        dir.remove(picture);
 }
 
 // The picture a record points to, if it is still there and the same; else why not.
@@ -173,20 +183,28 @@ bool SessionSlot::write(SessionRecord record, const ImageData &picture, QString 
     }
     record.source = sourceOf(record, picture);
     record.field.canvas.picture = {};
-    const QString picturePath = m_folder + u'/' + m_name + kPictureSuffix;
-    if (record.source.kind == PictureSource::Kind::Stored) {
-        if (record.source.digest != m_storedDigest) {
-            if (!WriteWhole(picturePath, picture, problem))
-                return false;
-            m_storedDigest = record.source.digest;
-        }
-        m_stored = picture;
-    } else if (!m_storedDigest.isEmpty()) {
-        QFile::remove(picturePath);
-        m_stored = {};
-        m_storedDigest.clear();
+    const QByteArray state = EncodeSession(record);
+    // What the next start would refuse to read is not written over what it can.
+    if (state.size() > kSessionFileLimit) {
+        if (problem)
+            *problem = QStringLiteral("the captions' texts are too long to keep");
+        return false;
     }
-    return WriteWhole(m_folder + u'/' + m_name + kStateSuffix, EncodeSession(record), problem);
+    // A new picture goes beside the old one, and the old one goes only once the state names
+    // the new one: whenever the program ends, the state and its picture belong together.
+    const bool stored = record.source.kind == PictureSource::Kind::Stored;
+    const QString kept =
+        m_storedDigest.isEmpty() ? QString() : PicturePath(m_folder, m_name, m_storedDigest);
+    const QString now = stored ? PicturePath(m_folder, m_name, record.source.digest) : QString();
+    if (stored && record.source.digest != m_storedDigest && !WriteWhole(now, picture, problem))
+        return false;
+    if (!WriteWhole(m_folder + u'/' + m_name + kStateSuffix, state, problem))
+        return false;
+    if (!kept.isEmpty() && kept != now)
+        QFile::remove(kept);
+    m_stored = stored ? picture : ImageData();
+    m_storedDigest = stored ? record.source.digest : QByteArray();
+    return true;
 }
 
 std::optional<KeptSession> TakeLastSession(const QString &folder, const QString &ownName,
@@ -210,8 +228,8 @@ std::optional<KeptSession> TakeLastSession(const QString &folder, const QString 
             continue;
         }
         const auto told = [&](const QString &why) {
-            complain(QStringLiteral("Mimora: ignored the kept state %1: %2")
-                         .arg(info.filePath(), why));
+            complain(
+                QStringLiteral("Mimora: ignored the kept state %1: %2").arg(info.filePath(), why));
         };
         const std::optional<QByteArray> bytes = ReadSmallFile(info.filePath(), kSessionFileLimit);
         if (!bytes) {
@@ -228,8 +246,8 @@ std::optional<KeptSession> TakeLastSession(const QString &folder, const QString 
             continue;
         }
         SessionRecord record = std::get<SessionRecord>(std::move(decoded));
-        auto picture = BringBackPicture(record.source, dir.filePath(name + kPictureSuffix),
-                                        templatePicture);
+        auto picture = BringBackPicture(
+            record.source, PicturePath(folder, name, record.source.digest), templatePicture);
         if (auto *why = std::get_if<QString>(&picture)) {
             told(*why);
             RemoveSlot(folder, name);

@@ -40,7 +40,7 @@ public:
      */
     bool write(SessionRecord record, const ImageData &picture, QString *problem = nullptr);
 
-    /** The slot's name: its files are name.json, name.picture and name.lock. */
+    /** The slot's name: its files are name.json, name-DIGEST.picture and name.lock. */
     const QString &name() const { return m_name; }
 
 private:
@@ -50,7 +50,7 @@ private:
     QString m_name;
     qint64 m_storeUpTo;
     std::unique_ptr<QLockFile> m_lock;
-    ImageData m_stored; // the picture name.picture holds, shared
+    ImageData m_stored; // the picture kept beside the state, shared
     QByteArray m_storedDigest;
 };
 

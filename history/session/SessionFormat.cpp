@@ -139,7 +139,8 @@ public:
         const QByteArray encoded = text(o, key).toLatin1();
         if (hex)
             return QByteArray::fromHex(encoded);
-        auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             fail(key);
         return decoded.decoded;
@@ -159,8 +160,9 @@ public:
             return {};
         }
         QJsonObject named{{"x", a[0]}, {"y", a[1]}, {"w", a[2]}, {"h", a[3]}};
-        return QRect(int(integer(named, "x", -reach, reach)), int(integer(named, "y", -reach, reach)),
-                     int(integer(named, "w", 0, extent)), int(integer(named, "h", 0, extent)));
+        return QRect(int(integer(named, "x", -reach, reach)),
+                     int(integer(named, "y", -reach, reach)), int(integer(named, "w", 0, extent)),
+                     int(integer(named, "h", 0, extent)));
     }
 
     void fail(const char *what)
@@ -310,7 +312,8 @@ std::variant<SessionRecord, SessionRefusal> DecodeSession(const QByteArray &byte
         r.fail("captions");
     for (qsizetype i = 0; i < captions.size() && i < kCaptionLimit && !r.fault; ++i)
         f.captions.append(ReadCaption(r, captions.at(i).toObject()));
-    f.selectedCaption = int(r.integer(root, "selected", 0, std::max<qsizetype>(captions.size() - 1, 0)));
+    f.selectedCaption =
+        int(r.integer(root, "selected", 0, std::max<qsizetype>(captions.size() - 1, 0)));
     f.templateSelection = int(r.integer(root, "template", -1, 10000));
     f.controls = ReadControls(r, r.object(root, "controls"));
     record.viewScale = r.real(root, "viewScale", 1.0 / 1024, 1024);

@@ -19,10 +19,10 @@ struct PictureSource
 
     Kind kind = Kind::Stored;
     int templateIndex = -1;
-    QByteArray path;      ///< the file's native path (File)
-    qint64 size = 0;      ///< the picture's bytes
-    qint64 modified = 0;  ///< the file's modification time, ms since the epoch (File)
-    QByteArray digest;    ///< SHA-256 of the file's first kHeadBytes (File), of all (Stored)
+    QByteArray path;     ///< the file's native path (File)
+    qint64 size = 0;     ///< the picture's bytes
+    qint64 modified = 0; ///< the file's modification time, ms since the epoch (File)
+    QByteArray digest;   ///< SHA-256 of the file's first kHeadBytes (File), of all (Stored)
 
     bool operator==(const PictureSource &) const = default;
 };
@@ -50,8 +50,8 @@ struct SessionRecord
                a.captions == b.captions && a.captionUnits == b.captionUnits &&
                a.selectedCaption == b.selectedCaption &&
                a.templateSelection == b.templateSelection && a.controls == b.controls &&
-               source == other.source && viewScale == other.viewScale &&
-               scroll == other.scroll && savedAt == other.savedAt;
+               source == other.source && viewScale == other.viewScale && scroll == other.scroll &&
+               savedAt == other.savedAt;
     }
 };
 

@@ -1,6 +1,7 @@
 """Work outlives the program: a captioned photo left by Esc (or by a crash, a little after the
 last change) starts as template 0 the next time, with a hint in the field's title row, and
-Ctrl+Z brings it back pixel for pixel. A kept state that is cut short or noise starts cleanly,
+Ctrl+Z or the canvas menu's 撤销 brings it back pixel for pixel, also after a start that changed
+nothing. A kept state that is cut short or noise starts cleanly,
 with one line on standard error."""
 
 import random
@@ -63,6 +64,7 @@ def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, fo
     finally:
         first.stop()
 
+    # A start that changes nothing keeps nothing: the work is offered again after it.
     second = Mimora(x11, binary, folder)
     try:
         second.wait_until(lambda: "session offered" in second.told(), "the last work offered")
@@ -71,18 +73,36 @@ def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, fo
         assert not same_pixels(start.crop(FIELD), made)
         second.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
                                else "no hint in the title row")
-        second.key("ctrl+z")
-        back = second.wait_for_screen(
+        assert second.close() == 0
+        assert "session kept" not in second.told()
+    finally:
+        second.stop()
+
+    third = Mimora(x11, binary, folder)
+    try:
+        third.wait_until(lambda: "session offered" in third.told(), "the work offered again")
+        third.wait_for_canvas((234, 234))
+        third.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
+                              else "no hint in the title row")
+        if ending == "esc":
+            third.key("ctrl+z")
+        else:
+            # The canvas menu's last entry: 撤销, the greyed 重做 passed over.
+            plain = third.grab()
+            third.right_click(250, 300)
+            third.settled_screenshot("menu", changed_from=plain)
+            third.key("Up", "Return")
+        back = third.wait_for_screen(
             "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
             else "the field differs from the work left")
         assert hint_pixels(back) == 0
         # Redo goes back to the start, and undo once more to the work.
-        second.key("ctrl+y")
-        second.wait_for_canvas((234, 234))
-        second.key("ctrl+z")
-        second.wait_until(lambda: same_pixels(second.grab().crop(FIELD), made), "restored again")
+        third.key("ctrl+y")
+        third.wait_for_canvas((234, 234))
+        third.key("ctrl+z")
+        third.wait_until(lambda: same_pixels(third.grab().crop(FIELD), made), "restored again")
     finally:
-        second.stop()
+        third.stop()
 
 
 @pytest.mark.parametrize("damage", ["cut short", "noise"])

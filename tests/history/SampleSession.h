@@ -32,8 +32,14 @@ inline SessionRecord SampleSession()
     f.captions = {plain, classic};
     f.selectedCaption = 1;
     f.templateSelection = -1;
-    f.controls = {QStringLiteral("BOTTOM"), QStringLiteral("256"), QStringLiteral("32x"), 256, 32,
-                  40, true, 0x00ff8000};
+    f.controls = {QStringLiteral("BOTTOM"),
+                  QStringLiteral("256"),
+                  QStringLiteral("32x"),
+                  256,
+                  32,
+                  40,
+                  true,
+                  0x00ff8000};
     r.source.kind = PictureSource::Kind::Stored;
     r.source.size = 1234;
     r.source.digest = QByteArray(32, '\x7f');

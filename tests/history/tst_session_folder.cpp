@@ -33,6 +33,7 @@ struct Folder
                                [this](const QString &line) { complaints.append(line); });
     }
     QStringList files() const { return QDir(path()).entryList(QDir::Files, QDir::Name); }
+    QStringList pictures() const { return files().filter(QStringLiteral(".picture")); }
 };
 
 SessionRecord Sample(const QString &text)
@@ -117,7 +118,7 @@ void SessionFolderTest::keptUntilTheNextStart()
         SessionSlot slot(templates.path());
         QVERIFY(slot.write(shown, Template(2)));
     }
-    QVERIFY(!templates.files().join(u' ').contains(QStringLiteral(".picture")));
+    QVERIFY(templates.pictures().isEmpty());
     QCOMPARE(templates.take()->record.field.canvas.picture, Template(2));
 }
 
@@ -145,7 +146,9 @@ void SessionFolderTest::theNewestIsOfferedAndOlderRemoved()
     QVERIFY(newer->write(Sample(QStringLiteral("newer")), Photo('n')));
     // Both still running: neither is offered to a third, which leaves nothing behind.
     QVERIFY(!folder.take());
-    { SessionSlot third(folder.path()); }
+    {
+        SessionSlot third(folder.path());
+    }
     QCOMPARE(folder.files().size(), 6);
 
     older.reset();
@@ -162,15 +165,18 @@ void SessionFolderTest::pictureIsStoredOnce()
     Folder folder;
     SessionSlot slot(folder.path());
     QVERIFY(slot.write(Sample(QStringLiteral("a")), Photo('p')));
-    const QString picture = folder.file(slot.name() + QStringLiteral(".picture"));
+    QCOMPARE(folder.pictures().size(), 1);
+    const QString picture = folder.file(folder.pictures().first());
     const ino_t first = Inode(picture);
     QVERIFY(first != 0);
     // Another caption, the same picture (equal bytes in another buffer): not written again.
     QVERIFY(slot.write(Sample(QStringLiteral("b")), QByteArray(Photo('p').constData(), 5000)));
     QCOMPARE(Inode(picture), first);
+    // Another picture replaces it: one picture file, whatever was kept before.
     QVERIFY(slot.write(Sample(QStringLiteral("c")), Photo('q')));
-    QVERIFY(Inode(picture) != first);
-    QCOMPARE(QFileInfo(picture).size(), 5000);
+    QCOMPARE(folder.pictures().size(), 1);
+    QVERIFY(folder.pictures().first() != QFileInfo(picture).fileName());
+    QCOMPARE(QFileInfo(folder.file(folder.pictures().first())).size(), 5000);
 }
 
 void SessionFolderTest::largePictureIsKeptByItsFile()
@@ -185,7 +191,7 @@ void SessionFolderTest::largePictureIsKeptByItsFile()
     {
         SessionSlot slot(folder.path(), 1000);
         QVERIFY(slot.write(record, bytes));
-        QVERIFY(!QFile::exists(folder.file(slot.name() + QStringLiteral(".picture"))));
+        QVERIFY(folder.pictures().isEmpty());
     }
     std::optional<KeptSession> kept = folder.take();
     QVERIFY(kept);
@@ -203,7 +209,7 @@ void SessionFolderTest::largePictureIsKeptByItsFile()
     {
         SessionSlot slot(folder.path(), 1000);
         QVERIFY(slot.write(record, bytes));
-        QVERIFY(QFile::exists(folder.file(slot.name() + QStringLiteral(".picture"))));
+        QCOMPARE(folder.pictures().size(), 1);
     }
     QCOMPARE(folder.take()->record.field.canvas.picture, bytes);
 }
@@ -235,7 +241,7 @@ void SessionFolderTest::damagedStatesArePassedOver()
         name = slot.name();
     }
     const QString state = folder.file(name + QStringLiteral(".json"));
-    const QString picture = folder.file(name + QStringLiteral(".picture"));
+    const QString picture = folder.file(folder.pictures().value(0));
     QFile file(state);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

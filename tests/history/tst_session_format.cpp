@@ -113,8 +113,8 @@ void SessionFormatTest::refused_data()
     QTest::newRow("a newer version") << Edited("\"version\": 1", "\"version\": 2") << true;
     QTest::newRow("no captions") << Edited("\"captions\": [", "\"captions\": [], \"x\": [")
                                  << false;
-    QTest::newRow("selected past the captions") << Edited("\"selected\": 1", "\"selected\": 2")
-                                                << false;
+    QTest::newRow("selected past the captions")
+        << Edited("\"selected\": 1", "\"selected\": 2") << false;
     QTest::newRow("a fraction where a count belongs")
         << Edited("\"selected\": 1", "\"selected\": 0.5") << false;
     QTest::newRow("a canvas wider than the toolkit allows")
