@@ -148,12 +148,13 @@ void SessionKeeper::restoreView(const ImageData &picture, double scale, QPoint s
         apply();
         return;
     }
-    // A large picture is still being decoded: the view follows once it shows.
+    // A large picture is still being decoded: the view follows once it shows, after the
+    // fitted view that a new picture opens with.
     m_viewWait = connect(m_c.canvas, &CanvasView::changed, this, [this, picture, apply] {
         if (!SamePicture(m_c.canvas->picture(), picture))
             return;
         QObject::disconnect(m_viewWait);
-        apply();
+        QTimer::singleShot(0, this, apply);
     });
 }
 

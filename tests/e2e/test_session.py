@@ -124,3 +124,35 @@ def test_a_damaged_state_starts_cleanly(x11, binary, folder, damage):
         assert not (kept / "1765000000000-1-0.json").exists()
     finally:
         app.stop()
+
+
+def test_a_large_photo_comes_back_with_its_view(x11, binary, folder):
+    # Large enough to be decoded again off the UI thread, and shown fitted at first.
+    path = folder / "large.png"
+    image = Image.new("RGB", (2400, 1800), (90, 120, 200))
+    draw = ImageDraw.Draw(image)
+    for x in range(0, 2400, 60):
+        draw.line((x, 0, 2400 - x, 1800), fill=(250, 240, 30), width=7)
+    image.save(path)
+    first = Mimora(x11, binary, folder, args=[path])
+    try:
+        fitted = first.settled_screenshot("fitted", box=FIELD)
+        # Zoomed in around a point and scrolled: the view is part of the work.
+        first.wheel(200, 150, 3, modifiers=("ctrl",))
+        first.wheel(200, 150, -2)
+        first.wait_until(lambda: "session kept" in first.told(), "the composition kept")
+        made = first.settled_screenshot("made", box=FIELD, changed_from=fitted).crop(FIELD)
+        assert first.close() == 0
+    finally:
+        first.stop()
+
+    second = Mimora(x11, binary, folder)
+    try:
+        second.wait_until(lambda: "session offered" in second.told(), "the last work offered")
+        second.wait_for_canvas((234, 234))
+        second.key("ctrl+z")
+        second.wait_for_screen(
+            "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
+            else "the field differs from the view left")
+    finally:
+        second.stop()
