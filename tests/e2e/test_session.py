@@ -36,6 +36,23 @@ def photo(folder):
     return path
 
 
+def offered_at_start(app):
+    """Waits until the program offers the last work: template 0 on the canvas, the hint in the
+    title row; returns that screenshot."""
+    app.wait_until(lambda: "session offered" in app.told(), "the last work offered")
+    app.wait_for_canvas((234, 234))
+    assert "ignored" not in app.log()
+    return app.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
+                               else "no hint in the title row")
+
+
+def shows_again(app, made):
+    """Waits until the field is the work left, pixel for pixel; returns that screenshot."""
+    return app.wait_for_screen(
+        "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
+        else "the field differs from the work left")
+
+
 def kept_texts(folder):
     return " ".join(path.read_text(errors="replace")
                     for path in state_folder(folder).glob("*.json"))
@@ -67,12 +84,8 @@ def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, fo
     # A start that changes nothing keeps nothing: the work is offered again after it.
     second = Mimora(x11, binary, folder)
     try:
-        second.wait_until(lambda: "session offered" in second.told(), "the last work offered")
-        start = second.wait_for_canvas((234, 234))
-        assert "ignored" not in second.log()
+        start = offered_at_start(second)
         assert not same_pixels(start.crop(FIELD), made)
-        second.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
-                               else "no hint in the title row")
         assert second.close() == 0
         assert "session kept" not in second.told()
     finally:
@@ -80,10 +93,7 @@ def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, fo
 
     third = Mimora(x11, binary, folder)
     try:
-        third.wait_until(lambda: "session offered" in third.told(), "the work offered again")
-        third.wait_for_canvas((234, 234))
-        third.wait_for_screen("hint", lambda image: None if hint_pixels(image) > 20
-                              else "no hint in the title row")
+        offered_at_start(third)
         if ending == "esc":
             third.key("ctrl+z")
         else:
@@ -92,10 +102,7 @@ def test_the_captioned_photo_comes_back_with_ctrl_z(x11, binary, drag_source, fo
             third.right_click(250, 300)
             third.settled_screenshot("menu", changed_from=plain)
             third.key("Up", "Return")
-        back = third.wait_for_screen(
-            "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
-            else "the field differs from the work left")
-        assert hint_pixels(back) == 0
+        assert hint_pixels(shows_again(third, made)) == 0
         # Redo goes back to the start, and undo once more to the work.
         third.key("ctrl+y")
         third.wait_for_canvas((234, 234))
@@ -148,11 +155,8 @@ def test_a_large_photo_comes_back_with_its_view(x11, binary, folder):
 
     second = Mimora(x11, binary, folder)
     try:
-        second.wait_until(lambda: "session offered" in second.told(), "the last work offered")
-        second.wait_for_canvas((234, 234))
+        offered_at_start(second)
         second.key("ctrl+z")
-        second.wait_for_screen(
-            "restored", lambda image: None if same_pixels(image.crop(FIELD), made)
-            else "the field differs from the view left")
+        shows_again(second, made)
     finally:
         second.stop()
