@@ -9,11 +9,15 @@ import random
 import pytest
 from PIL import Image, ImageDraw
 
-from harness import Mimora, same_pixels
+from harness import Mimora, XServer, same_pixels
 
 FIELD = (0, 16, 392, 403)  # the picture's field below its title row
 TITLE_END = (280, 3, 392, 16)  # the title row's right end, where the hint shows
 CAPTION_EDIT = (406 + 85, 21 + 33)
+
+
+def template_row(index):
+    return (590, 155 + 19 * index)
 
 
 def state_folder(folder):
@@ -160,3 +164,42 @@ def test_a_large_photo_comes_back_with_its_view(x11, binary, folder):
         shows_again(second, made)
     finally:
         second.stop()
+
+
+def test_programs_running_at_once_keep_their_own_work(x11, binary, folder):
+    # The second program runs on a display of its own, in the same home.
+    other_folder = folder / "other"
+    other_folder.mkdir()
+    (folder / "home").mkdir(exist_ok=True)
+    (other_folder / "home").symlink_to(folder / "home")
+    other_x11 = XServer(other_folder)
+    first = Mimora(x11, binary, folder)
+    try:
+        first.wait_until(lambda: "session none" in first.told(), "nothing offered at first")
+        first.click(*template_row(3))
+        first.wait_until(lambda: "session kept" in first.told(), "the first program's work kept")
+        # The first program still runs: its work is not offered to the second.
+        second = Mimora(other_x11, binary, other_folder)
+        try:
+            second.wait_until(lambda: "session none" in second.told(), "nothing offered")
+            second.click(*template_row(5))
+            second.wait_until(lambda: "session kept" in second.told(), "its own work kept")
+            made = second.settled_screenshot("made", box=FIELD).crop(FIELD)
+            assert len(list(state_folder(folder).glob("*.json"))) == 2
+            assert first.close() == 0
+            assert second.close() == 0
+        finally:
+            second.stop()
+    finally:
+        first.stop()
+        other_x11.stop()
+
+    # Both ended: the newest work is offered, and the older one is removed.
+    third = Mimora(x11, binary, folder)
+    try:
+        offered_at_start(third)
+        assert len(list(state_folder(folder).glob("*.json"))) == 1
+        third.key("ctrl+z")
+        shows_again(third, made)
+    finally:
+        third.stop()
