@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <atomic>
 #include <cstdio>
 
 namespace mimora {
@@ -182,9 +183,13 @@ void SessionKeeper::writeSoon()
     StartOnPool(m_worker,
                 [slot = m_slot, record = std::move(record), picture = std::move(picture)] {
                     QString problem;
-                    if (slot->write(record, picture, &problem))
+                    if (slot->write(record, picture, &problem)) {
                         TellTestHarness(QStringLiteral("session kept"));
-                    else
+                        return;
+                    }
+                    // Once: a folder that cannot be written fails the same way at each change.
+                    static std::atomic_bool told = false;
+                    if (!told.exchange(true))
                         std::fprintf(stderr, "Mimora: the composition could not be kept: %s\n",
                                      qUtf8Printable(problem));
                 });
