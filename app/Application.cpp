@@ -10,9 +10,11 @@
 #include "app/platform/CommandLine.h"
 #include "app/platform/DisplayCheck.h"
 #include "app/platform/QtTranslations.h"
+#include "app/session/SessionKeeper.h"
 #include "app/widgets/Controls.h"
 #include "caption/LogFont.h"
 #include "export/dragout/DragOutFile.h"
+#include "history/session/SessionFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -106,12 +108,16 @@ int RunApplication(int argc, char **argv)
     {
         MainWindow window(globals);
         window.InitMainWindow();
+        // From template 0 on, so the start stays as it is, with the last work one undo away.
+        SessionKeeper session(window.controls(), SessionFolderPath());
+        session.offerLast();
         // After template 0, so the start-up order stays; a file that cannot be shown
         // leaves the template, as a drop would.
         LoadCommandLineFiles(window.controls(), request);
         window.show();
         TellTestHarness(QStringLiteral("shown"));
         code = QApplication::exec();
+        session.keepNow();
     }
     exitRoutines.run();
     return code;

@@ -25,6 +25,7 @@ void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture>
 {
     m_delay.stop();
     m_data = data;
+    m_sourceFile.clear();
     m_pictureSize = decoded ? decoded->size : QSize();
     m_frame = decoded ? std::move(decoded->first) : PictureFrame{};
     m_animation = decoded ? std::move(decoded->animation) : nullptr;

@@ -30,6 +30,9 @@ public:
     /** The same, with data already decoded by the caller. */
     void setPicture(const ImageData &data, std::optional<DecodedPicture> decoded);
     const ImageData &picture() const { return m_data; }
+    /** The file the picture was read from, as the file system names it; setPicture empties it. */
+    void setSourceFile(const QByteArray &nativePath) { m_sourceFile = nativePath; }
+    const QByteArray &sourceFile() const { return m_sourceFile; }
     bool hasDecodedPicture() const { return !m_frame.image.isNull(); }
     /** The decoded picture's own size; empty when there is none. */
     QSize pictureSize() const { return m_pictureSize; }
@@ -63,6 +66,7 @@ private:
     bool paintReduced(QPainter &painter, const QRect &exposed);
 
     ImageData m_data;
+    QByteArray m_sourceFile;
     QSize m_pictureSize;
     PictureFrame m_frame; // the frame shown; null when there is no picture
     int m_frameIndex = 0;

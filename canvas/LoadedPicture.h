@@ -16,6 +16,7 @@ struct LoadedPicture
 {
     ImageData bytes;
     DecodedPicture decoded;
+    QByteArray sourceFile; ///< the file the bytes were read from (native path); empty if none
 };
 
 /** What a load brought: a picture, or none and, where a person should hear why, the reason. */

@@ -11,6 +11,11 @@ CaptionUnits CaptionUnits::ForOpeningScale(double viewScale)
     return viewScale > 0 && viewScale < 1 ? CaptionUnits(1 / viewScale) : CaptionUnits();
 }
 
+CaptionUnits CaptionUnits::FromPixelsPerUnit(double pixels)
+{
+    return pixels > 1 && std::isfinite(pixels) ? CaptionUnits(pixels) : CaptionUnits();
+}
+
 long long CaptionUnits::toPixels(long long units) const
 {
     return std::llround(double(units) * m_pixels);

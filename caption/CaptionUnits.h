@@ -18,6 +18,8 @@ public:
     CaptionUnits() = default;
     /** Units for a picture that opened at viewScale (at most 1). */
     static CaptionUnits ForOpeningScale(double viewScale);
+    /** Units of the given size, as pixelsPerUnit() gave them; anything not above 1 gives 1. */
+    static CaptionUnits FromPixelsPerUnit(double pixels);
 
     double pixelsPerUnit() const { return m_pixels; }
 

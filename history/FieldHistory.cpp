@@ -12,18 +12,23 @@ namespace mimora {
 class FieldStep : public QUndoCommand
 {
 public:
-    FieldStep(FieldHistory &history, FieldState before, FieldState after, const QString &name)
+    FieldStep(FieldHistory &history, FieldState before, FieldState after, const QString &name,
+              std::function<void()> undone = {})
         : QUndoCommand(name), m_history(history), m_before(std::move(before)),
-          m_after(std::move(after))
+          m_after(std::move(after)), m_undone(std::move(undone))
     {}
 
     const FieldState &before() const { return m_before; }
     const FieldState &after() const { return m_after; }
+    const std::function<void()> &undone() const { return m_undone; }
 
     void undo() override
     {
-        if (!m_history.m_rebuilding)
-            m_history.applyState(m_before);
+        if (m_history.m_rebuilding)
+            return;
+        m_history.applyState(m_before);
+        if (m_undone)
+            m_undone();
     }
     // The first redo comes with the push, when the field already shows the step.
     void redo() override
@@ -37,6 +42,7 @@ private:
     FieldHistory &m_history;
     FieldState m_before;
     FieldState m_after;
+    std::function<void()> m_undone;
     bool m_pushed = false;
 };
 
@@ -81,6 +87,42 @@ void FieldHistory::reset()
     m_open.reset();
     m_openHeld = false;
     m_committed = m_capture();
+    emit changed();
+}
+
+FieldState FieldHistory::oldestState() const
+{
+    if (m_stack.count() > 0)
+        return StepAt(m_stack, 0)->before();
+    return m_open ? *m_open : m_committed;
+}
+
+void FieldHistory::offerEarlier(FieldState earlier, const QString &name,
+                                std::function<void()> undone)
+{
+    struct Kept
+    {
+        FieldState before, after;
+        QString name;
+        std::function<void()> undone;
+    };
+    QList<Kept> kept;
+    for (int i = 0; i < m_stack.count(); ++i)
+        kept.append({StepAt(m_stack, i)->before(), StepAt(m_stack, i)->after(), m_stack.text(i),
+                     StepAt(m_stack, i)->undone()});
+    const int index = m_stack.index();
+    const FieldState oldest = oldestState();
+    earlier.canvas.picture = heldPicture(earlier.canvas.picture);
+    // The stack adds only on top, so the steps go onto it afresh above the new one.
+    m_rebuilding = true;
+    m_stack.clear();
+    m_stack.push(new FieldStep(*this, std::move(earlier), oldest, name, std::move(undone)));
+    for (Kept &step : kept)
+        m_stack.push(new FieldStep(*this, std::move(step.before), std::move(step.after), step.name,
+                                   std::move(step.undone)));
+    m_stack.setIndex(index + 1);
+    m_rebuilding = false;
+    keepWithinBudget();
     emit changed();
 }
 
@@ -201,16 +243,22 @@ void FieldHistory::keepWithinBudget()
     if (first == 0)
         return;
     // The stack drops only whole histories, so the steps kept go onto it afresh.
-    QList<std::pair<FieldState, FieldState>> kept;
+    QList<const FieldStep *> kept;
     QStringList names;
     for (int i = first; i < m_stack.count(); ++i) {
-        kept.append({StepAt(m_stack, i)->before(), StepAt(m_stack, i)->after()});
+        kept.append(StepAt(m_stack, i));
         names.append(m_stack.text(i));
     }
+    QList<FieldStep *> copies;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        copies.append(
+            new FieldStep(*this, kept[i]->before(), kept[i]->after(), names[i], kept[i]->undone()));
+    const int index = m_stack.index() - first;
     m_rebuilding = true;
     m_stack.clear();
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        m_stack.push(new FieldStep(*this, kept[i].first, kept[i].second, names[i]));
+    for (FieldStep *copy : copies)
+        m_stack.push(copy);
+    m_stack.setIndex(std::max(index, 0));
     m_rebuilding = false;
 }
 

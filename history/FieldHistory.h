@@ -42,6 +42,15 @@ public:
     /** Takes the field as it is now as the start of the history, which is emptied. */
     void reset();
 
+    /** The field as it is now. */
+    FieldState current() const { return m_capture(); }
+
+    /**
+     * Puts earlier below every step as the oldest one, named name: undone, it brings earlier
+     * back, and then undone runs. Steps already made, and undone, stay as they are.
+     */
+    void offerEarlier(FieldState earlier, const QString &name, std::function<void()> undone = {});
+
     /** The field changed, or may have; a no-op while a state is being applied. */
     void noteChange();
     /**
@@ -76,6 +85,7 @@ private:
     void applyState(const FieldState &state);
     ImageData heldPicture(const ImageData &picture) const;
     void keepWithinBudget();
+    FieldState oldestState() const;
     void queueClose();
 
     Capture m_capture;

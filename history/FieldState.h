@@ -13,9 +13,10 @@ namespace mimora {
 /** The canvas as a value: the bytes its picture was decoded from, and its place and size. */
 struct CanvasState
 {
-    ImageData picture; ///< shared with the canvas and every step that shows it, never copied
-    QSize pictureSize; ///< the decoded picture's own size, known without decoding again
-    QRect rect;        ///< in the scene, which is the model's coordinates
+    ImageData picture;     ///< shared with the canvas and every step that shows it, never copied
+    QSize pictureSize;     ///< the decoded picture's own size, known without decoding again
+    QRect rect;            ///< in the scene, which is the model's coordinates
+    QByteArray sourceFile; ///< the file the picture was read from (native path); empty if none
 };
 
 /**

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_jpeg fuzz_gif fuzz_bmp fuzz_icon fuzz_pcx fuzz_webp fuzz_picture fuzz_gif_export)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_png fuzz_jpeg fuzz_gif fuzz_bmp fuzz_icon fuzz_pcx fuzz_webp fuzz_picture fuzz_gif_export
+    fuzz_session)
 
 tools/setup-deps.sh --test
 cmake --preset asan >/dev/null

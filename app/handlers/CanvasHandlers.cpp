@@ -83,6 +83,7 @@ void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
 {
     const QSize size = picture.decoded.size;
     c.canvas->setPicture(picture.bytes, std::move(picture.decoded));
+    c.canvas->setSourceFile(picture.sourceFile);
     c.canvas->setWidth(size.width());
     c.canvas->setHeight(size.height());
     OpenNewPicture(c);

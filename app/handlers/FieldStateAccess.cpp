@@ -45,7 +45,8 @@ FieldStateAccess::FieldStateAccess(const Controls &c, EventRules &rules, QObject
 FieldState FieldStateAccess::capture() const
 {
     FieldState state;
-    state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry()};
+    state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry(),
+                    m_c.canvas->sourceFile()};
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();
@@ -88,6 +89,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     }
     m_pending.reset();
     if (samePicture) {
+        m_c.canvas->setSourceFile(canvas.sourceFile);
         PlaceCanvas(m_c, canvas.rect);
         return;
     }
@@ -95,6 +97,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     m_c.pictureLoader->cancel();
     if (qint64(canvas.pictureSize.width()) * canvas.pictureSize.height() <= kDecodeAtOnceLimit) {
         m_c.canvas->setPicture(canvas.picture);
+        m_c.canvas->setSourceFile(canvas.sourceFile);
         PlaceCanvas(m_c, canvas.rect);
         m_c.field->showNewPicture();
         return;
@@ -108,9 +111,11 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
             if (!m_pending)
                 return;
             const QRect rect = m_pending->canvas.rect;
+            const QByteArray sourceFile = m_pending->canvas.sourceFile;
             m_pending.reset();
             if (result.picture) {
                 m_c.canvas->setPicture(result.picture->bytes, std::move(result.picture->decoded));
+                m_c.canvas->setSourceFile(sourceFile);
                 PlaceCanvas(m_c, rect);
                 m_c.field->showNewPicture();
             }

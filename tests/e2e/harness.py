@@ -124,7 +124,8 @@ class XServer:
             raise RuntimeError("Xvfb did not start; see xvfb.log")
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
-        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
+        # XDG_STATE_HOME too: a program started here keeps its state in the home it is given.
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "XDG_STATE_HOME"):
             self.env.pop(name, None)
 
     def run(self, *args, input=None, check=True):
@@ -215,7 +216,8 @@ class Mimora(Window):
         runtime.mkdir(mode=0o700, exist_ok=True)
         env = dict(x11.env, HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime),
                    DBUS_SESSION_BUS_ADDRESS=bus, QT_QPA_PLATFORM="xcb", MIMORA_TEST_HOOKS="1")
-        for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                     "XDG_STATE_HOME"):
             env.pop(name, None)
         self.log_path = self.folder / "mimora.log"
         # Bytes stay bytes: a file's name need not be text.

@@ -60,6 +60,7 @@ private slots:
     void keepsAtMostTheStepLimit();
     void keepsPicturesWithinTheBudget();
     void equalPicturesAreHeldOnce();
+    void anEarlierStateGoesUnderEveryStep();
 };
 
 void FieldHistoryTest::eachEventIsOneStep()
@@ -217,6 +218,43 @@ void FieldHistoryTest::equalPicturesAreHeldOnce()
     }
     QCOMPARE(f.history.count(), 10);
     QCOMPARE(f.history.pictureBytes(), 1000 + 64);
+}
+
+// Offered after steps were made and one undone: it goes under them all, the undone one stays
+// redoable, and undoing past the start brings it back and tells so.
+void FieldHistoryTest::anEarlierStateGoesUnderEveryStep()
+{
+    Field f;
+    const FieldState start = f.state;
+    f.change([](FieldState &s) { s.captions[0].text = QStringLiteral("one"); });
+    Field::endOfEvent();
+    const FieldState one = f.state;
+    f.change([](FieldState &s) { s.captions[0].text = QStringLiteral("two"); });
+    Field::endOfEvent();
+    f.history.undo();
+
+    FieldState earlier = Start();
+    earlier.canvas.picture = Picture(100, 'e');
+    earlier.captions[1].text = QStringLiteral("kept from before");
+    int undone = 0;
+    f.history.offerEarlier(earlier, QStringLiteral("恢复上次的图片"), [&undone] { ++undone; });
+    QCOMPARE(f.history.count(), 3);
+    QCOMPARE(f.state.captions, one.captions);
+    QVERIFY(f.history.canRedo());
+
+    f.history.undo();
+    QCOMPARE(f.state.captions, start.captions);
+    QCOMPARE(f.history.undoText(), QStringLiteral("恢复上次的图片"));
+    QCOMPARE(undone, 0);
+    f.history.undo();
+    QCOMPARE(f.state.captions, earlier.captions);
+    QCOMPARE(f.state.canvas.picture, earlier.canvas.picture);
+    QCOMPARE(undone, 1);
+    QVERIFY(!f.history.canUndo());
+    f.history.redo();
+    f.history.redo();
+    f.history.redo();
+    QCOMPARE(f.state.captions[0].text, QStringLiteral("two"));
 }
 
 QTEST_GUILESS_MAIN(FieldHistoryTest)
