@@ -11,11 +11,13 @@
 #include "app/platform/DisplayCheck.h"
 #include "app/platform/QtTranslations.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/ExitNotice.h"
 #include "caption/LogFont.h"
 #include "export/dragout/DragOutFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -99,7 +101,13 @@ int RunApplication(int argc, char **argv)
     ProgramGlobals globals;
     CreateGlobals(globals);
     ExitRoutines exitRoutines;
-    exitRoutines.add("HandClipboardToManager", [] { HandClipboardToManager(); });
+    exitRoutines.add("HandClipboardToManager", [] {
+        std::unique_ptr<QWidget> notice;
+        HandClipboardToManager([&notice] {
+            notice = ShowExitNotice(QStringLiteral("正在把复制的内容交给剪贴板管理器…"));
+            TellTestHarness(QStringLiteral("handing the clipboard over"));
+        });
+    });
     exitRoutines.add("ReleaseGlobals", [&globals] { ReleaseGlobals(globals); });
 
     int code = 0;

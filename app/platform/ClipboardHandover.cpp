@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace mimora {
@@ -22,6 +23,9 @@ namespace mimora {
 Q_LOGGING_CATEGORY(lcHandover, "mimora.clipboard", QtWarningMsg)
 
 namespace {
+
+// A wait this long is told in a window of its own: the program's window has gone already.
+constexpr std::chrono::milliseconds kTellAfter(400);
 
 xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
 {
@@ -52,10 +56,12 @@ public:
         QObject::connect(&m_quiet, &QTimer::timeout, &m_loop, &QEventLoop::quit);
     }
 
-    HandoverOutcome wait(std::chrono::milliseconds limit)
+    HandoverOutcome wait(std::chrono::milliseconds limit, const std::function<void()> &tellWaiting)
     {
         m_deadline.setRemainingTime(limit);
         QTimer::singleShot(limit, &m_loop, [this] { timeOut(); });
+        if (tellWaiting)
+            QTimer::singleShot(kTellAfter, &m_loop, tellWaiting);
         m_quiet.start();
         m_loop.exec();
         m_finished = true;
@@ -116,17 +122,27 @@ private:
 
 /** A manager that keeps pictures as they are copied (xfce4-clipman) may still be busy with
  *  the last one at exit, asking for nothing while it decodes it before it asks again: the
- *  larger the picture, the longer such a pause may be. */
+ *  larger the picture, the longer such a pause may be. A picture made when asked for counts by
+ *  its pixels, data made beforehand (an animation's GIF and PNG) by its bytes. */
 std::chrono::milliseconds QuietFor(const QMimeData *offered, std::chrono::milliseconds quiet)
 {
     constexpr std::chrono::milliseconds kPerMegapixel(60);
-    const QImage image = offered ? qvariant_cast<QImage>(offered->imageData()) : QImage();
-    return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
+    constexpr std::chrono::milliseconds kPerMegabyte(30);
+    if (!offered)
+        return quiet;
+    const QImage image = qvariant_cast<QImage>(offered->imageData());
+    if (!image.isNull())
+        return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
+    qint64 bytes = 0;
+    for (const QString &format : offered->formats())
+        bytes += offered->data(format).size();
+    return quiet + kPerMegabyte * (bytes >> 20);
 }
 
 } // namespace
 
-HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
+HandoverOutcome HandClipboardToManager(const std::function<void()> &tellWaiting,
+                                       std::chrono::milliseconds quiet,
                                        std::chrono::milliseconds limit)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -151,7 +167,7 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     xcb_flush(connection);
     QElapsedTimer clock;
     clock.start();
-    const HandoverOutcome outcome = watch.wait(limit);
+    const HandoverOutcome outcome = watch.wait(limit, tellWaiting);
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
     static const char *const kNames[] = {"not needed", "confirmed", "quiet", "timed out"};
