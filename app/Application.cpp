@@ -101,9 +101,10 @@ int RunApplication(int argc, char **argv)
     ProgramGlobals globals;
     CreateGlobals(globals);
     ExitRoutines exitRoutines;
-    exitRoutines.add("HandClipboardToManager", [] {
+    ClipboardTransfers clipboardTransfers;
+    exitRoutines.add("HandClipboardToManager", [&clipboardTransfers] {
         std::unique_ptr<QWidget> notice;
-        HandClipboardToManager([&notice] {
+        HandClipboardToManager(clipboardTransfers, [&notice] {
             notice = ShowExitNotice(QStringLiteral("正在把复制的内容交给剪贴板管理器…"));
             TellTestHarness(QStringLiteral("handing the clipboard over"));
         });

@@ -82,9 +82,10 @@ def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder)
         copied = picture(x11.clipboard_bytes("image/png"))
         assert copied.size == (LARGE, LARGE)
 
-        # Never minutes: the window goes at once and the program is gone within 10 s.
+        # Never minutes: the window goes at once, and the program waits only while the manager
+        # may still be busy with what was just fetched (xclip's read above counts too).
         started = time.monotonic()
-        assert app.close(timeout=10) == 0
+        assert app.close(timeout=40) == 0
         print(f"{manager}: the program exited {time.monotonic() - started:.2f} s after Esc")
         assert QT_GAVE_UP not in app.log(), app.log()
     finally:
