@@ -2,8 +2,10 @@
 
 #include "app/Version.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +21,10 @@ std::unique_ptr<QWidget> ShowExitNotice(const QString &text)
     busy->setRange(0, 0); // no end to show: as long as the other program works
     busy->setTextVisible(false);
     layout->addWidget(busy);
+    // Where the program's window was: the middle of the screen.
+    notice->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        notice->move(screen->availableGeometry().center() - notice->rect().center());
     notice->show();
     notice->raise();
     return notice;
