@@ -12,12 +12,14 @@
 #include "app/platform/QtTranslations.h"
 #include "app/session/SessionKeeper.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/ExitNotice.h"
 #include "caption/LogFont.h"
 #include "export/dragout/DragOutFile.h"
 #include "history/session/SessionFolder.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -101,7 +103,14 @@ int RunApplication(int argc, char **argv)
     ProgramGlobals globals;
     CreateGlobals(globals);
     ExitRoutines exitRoutines;
-    exitRoutines.add("HandClipboardToManager", [] { HandClipboardToManager(); });
+    ClipboardTransfers clipboardTransfers;
+    exitRoutines.add("HandClipboardToManager", [&clipboardTransfers] {
+        std::unique_ptr<QWidget> notice;
+        HandClipboardToManager(clipboardTransfers, [&notice] {
+            notice = ShowExitNotice(QStringLiteral("正在把复制的内容交给剪贴板管理器…"));
+            TellTestHarness(QStringLiteral("handing the clipboard over"));
+        });
+    });
     exitRoutines.add("ReleaseGlobals", [&globals] { ReleaseGlobals(globals); });
 
     int code = 0;

@@ -81,10 +81,12 @@ void MainWindow::wireHandlers()
     });
     r.bind(c.zoomInButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomInFactor); });
     r.bind(c.zoomOutButton, &QPushButton::clicked, [c] { ZoomCanvas(c, kZoomOutFactor); });
-    r.bind(c.copyButton, &QPushButton::clicked, [c, this] { CopyPicture(c, m_exports); });
-    r.bind(c.saveButton, &QPushButton::clicked, [c, this] { SavePicture(c, m_exports); });
+    r.bind(c.copyButton, &QPushButton::clicked,
+           [c, this] { CopyPicture(c, m_exports, *m_globals.animationExports); });
+    r.bind(c.saveButton, &QPushButton::clicked,
+           [c, this] { SavePicture(c, m_exports, *m_globals.animationExports); });
     WireExportResults(c, m_exports, m_globals.lastSavedFile);
-    WireKeyboardShortcuts(c, r, m_exports);
+    WireKeyboardShortcuts(c, r, m_exports, *m_globals.animationExports);
     WireAnimationExports(c, r, *m_globals.animationExports, m_globals.lastSavedFile);
 
     auto *dragOut = new DragOutGesture(this);

@@ -7,6 +7,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionStack.h"
+#include "export/clipboard/ClipboardAnimation.h"
 #include "export/files/DateTimeText.h"
 #include "export/files/DesktopFolderPath.h"
 
@@ -21,7 +22,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -53,8 +53,14 @@ void Start(const Controls &c, AnimationExports &exports, AnimationExports::Kind 
 {
     const auto onExit = kind == AnimationExports::Kind::Copy ? BackgroundExport::OnExit::Cancel
                                                              : BackgroundExport::OnExit::Finish;
-    if (!exports.job.start(std::move(work), onExit))
-        return; // one at a time: its progress is on screen
+    if (!exports.job.start(std::move(work), onExit)) {
+        // One at a time: the window of the one running is brought up, where it is shown yet.
+        if (exports.progress && exports.progress->isVisible()) {
+            exports.progress->raise();
+            exports.progress->activateWindow();
+        }
+        return;
+    }
     exports.running = kind;
     if (kind == AnimationExports::Kind::Copy)
         c.copyButton->setText(QStringLiteral("复制中…"));
@@ -68,7 +74,12 @@ void Start(const Controls &c, AnimationExports &exports, AnimationExports::Kind 
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->setMinimumDuration(kProgressAfterMs);
-    QObject::connect(progress, &QProgressDialog::canceled, &exports.job, &BackgroundExport::cancel);
+    // Quitting closes every window, this one too: only its 取消 while the program's window is
+    // up cancels, so that Esc finishes the saves asked for before the program ends.
+    QObject::connect(progress, &QProgressDialog::canceled, &exports.job, [c, &exports] {
+        if (c.window->isVisible())
+            exports.job.cancel();
+    });
     exports.progress = progress;
 }
 
@@ -106,10 +117,7 @@ void ShowCopied(const Controls &c, AnimationExports &exports, const FileExportRe
     if (result.saved.ok) {
         const QString file = exports.copiedFiles.write(result.bytes, QDateTime::currentDateTime(),
                                                        QStringLiteral(".gif"));
-        auto *data = new QMimeData;
-        data->setData(QStringLiteral("image/gif"), result.bytes);
-        if (!file.isEmpty())
-            data->setUrls({QUrl::fromLocalFile(file)});
+        QMimeData *data = ClipboardAnimation(result.bytes, result.shownPng, file);
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setMimeData(data); // the clipboard owns data from here on
         ok = clipboard->mimeData() == data;
@@ -155,24 +163,24 @@ void SavePictureAs(const Controls &c, AnimationExports &exports)
               AnimationExportControl &control) { return SaveAs(snapshot, path, format, control); });
 }
 
-void SaveAnimationToDesktop(const Controls &c, AnimationExports &exports)
+void SaveAnimationToDesktop(const Controls &c, AnimationExports &exports, const QString &title)
 {
     AnimationSnapshot snapshot = Snapshot(c);
-    if (!snapshot.isAnimated() || exports.job.isBusy())
+    if (!snapshot.isAnimated())
         return;
-    Start(c, exports, AnimationExports::Kind::SaveToDesktop, QStringLiteral("保存动图到桌面"),
+    Start(c, exports, AnimationExports::Kind::SaveToDesktop, title,
           [snapshot = std::move(snapshot), folder = DesktopFolderPath(),
            when = QDateTime::currentDateTime()](AnimationExportControl &control) {
               return SaveGifToFolder(snapshot, folder, when, control);
           });
 }
 
-void CopyAnimation(const Controls &c, AnimationExports &exports)
+void CopyAnimation(const Controls &c, AnimationExports &exports, const QString &title)
 {
     AnimationSnapshot snapshot = Snapshot(c);
-    if (!snapshot.isAnimated() || exports.job.isBusy())
+    if (!snapshot.isAnimated())
         return;
-    Start(c, exports, AnimationExports::Kind::Copy, QStringLiteral("复制动图"),
+    Start(c, exports, AnimationExports::Kind::Copy, title,
           [snapshot = std::move(snapshot)](AnimationExportControl &control) {
               return EncodeGif(snapshot, control);
           });

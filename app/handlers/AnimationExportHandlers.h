@@ -42,14 +42,21 @@ struct AnimationExports
  */
 void SavePictureAs(const Controls &c, AnimationExports &exports);
 
-/** "保存动图到桌面": the animation as a GIF on the desktop, never replacing a file. */
-void SaveAnimationToDesktop(const Controls &c, AnimationExports &exports);
+/**
+ * "保存动图到桌面", and 保存到桌面 on an animation: the animation as a GIF on the desktop, never
+ * replacing a file. title names the action in its progress and messages. Nothing for a still
+ * picture; while another export runs, brings its progress up instead.
+ */
+void SaveAnimationToDesktop(const Controls &c, AnimationExports &exports,
+                            const QString &title = QStringLiteral("保存动图到桌面"));
 
 /**
- * "复制动图": the animation as a GIF onto the clipboard, as image/gif and as the URL of a file
- * in the private drag folder.
+ * "复制动图", and 复制图片 on an animation: the animation as a GIF onto the clipboard, as
+ * image/gif, as the frame on screen in image/png and as the URL of a file in the private drag
+ * folder (see ClipboardAnimation). Otherwise as SaveAnimationToDesktop.
  */
-void CopyAnimation(const Controls &c, AnimationExports &exports);
+void CopyAnimation(const Controls &c, AnimationExports &exports,
+                   const QString &title = QStringLiteral("复制动图"));
 
 /**
  * Drags an animated canvas out as a GIF (see DragOutAnimation), returning when the drag ends;

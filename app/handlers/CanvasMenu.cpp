@@ -44,11 +44,13 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
                       AnimationExports &animationExports)
 {
     menu->addSeparator();
-    ShowKey(menu->addAction(QStringLiteral("复制图片"), menu,
-                            [c, &exports] { CopyPicture(c, exports); }),
+    ShowKey(menu->addAction(
+                QStringLiteral("复制图片"), menu,
+                [c, &exports, &animationExports] { CopyPicture(c, exports, animationExports); }),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    ShowKey(menu->addAction(QStringLiteral("保存到桌面"), menu,
-                            [c, &exports] { SavePicture(c, exports); }),
+    ShowKey(menu->addAction(
+                QStringLiteral("保存到桌面"), menu,
+                [c, &exports, &animationExports] { SavePicture(c, exports, animationExports); }),
             QKeySequence(Qt::CTRL | Qt::Key_S));
     ShowKey(menu->addAction(QStringLiteral("另存为..."), menu,
                             [c, &animationExports] { SavePictureAs(c, animationExports); }),

@@ -1,6 +1,7 @@
 #include "app/handlers/ExportHandlers.h"
 
 #include "app/TestHooks.h"
+#include "app/handlers/AnimationExportHandlers.h"
 #include "app/widgets/Controls.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
@@ -21,14 +22,23 @@
 
 namespace mimora {
 
-void CopyPicture(const Controls &c, ExportQueue &exports)
+void CopyPicture(const Controls &c, ExportQueue &exports, AnimationExports &animations)
 {
+    // What moves on screen goes out moving.
+    if (c.canvas->frameCount() > 1) {
+        CopyAnimation(c, animations, QStringLiteral("复制图片"));
+        return;
+    }
     c.copyButton->setText(QStringLiteral("复制中…"));
     exports.copy(TakeSnapshot(*c.canvas, c.captionViews->widgets()));
 }
 
-void SavePicture(const Controls &c, ExportQueue &exports)
+void SavePicture(const Controls &c, ExportQueue &exports, AnimationExports &animations)
 {
+    if (c.canvas->frameCount() > 1) {
+        SaveAnimationToDesktop(c, animations, QStringLiteral("保存到桌面"));
+        return;
+    }
     c.saveButton->setText(QStringLiteral("保存中…"));
     exports.save(TakeSnapshot(*c.canvas, c.captionViews->widgets()), DesktopFolderPath(),
                  QDateTime::currentDateTime());

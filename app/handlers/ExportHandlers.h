@@ -4,22 +4,25 @@
 
 namespace mimora {
 
+struct AnimationExports;
 struct Controls;
 class DragOutPicture;
 class ExportQueue;
 
 /**
  * 按钮1: the canvas as shown now goes onto the clipboard, captured off the GUI thread; the
- * button says "复制中…" with its progress, then whether it did (see WireExportResults).
+ * button says "复制中…" with its progress, then whether it did (see WireExportResults). An
+ * animation goes as 复制动图 puts it (see CopyAnimation).
  */
-void CopyPicture(const Controls &c, ExportQueue &exports);
+void CopyPicture(const Controls &c, ExportQueue &exports, AnimationExports &animations);
 
 /**
  * 按钮3: the canvas as shown now is saved as a JPEG on the desktop, named for this moment and
  * written off the GUI thread; the button says "保存中…" with its progress, then whether it
- * was (see WireExportResults).
+ * was (see WireExportResults). An animation is saved as 保存动图到桌面 saves it, a GIF (see
+ * SaveAnimationToDesktop).
  */
-void SavePicture(const Controls &c, ExportQueue &exports);
+void SavePicture(const Controls &c, ExportQueue &exports, AnimationExports &animations);
 
 /**
  * What the buttons say as copies and saves run and end. After a save the save button's

@@ -35,12 +35,15 @@ QShortcut *AddWindowShortcut(QWidget *window, const QKeySequence &keys)
     return new QShortcut(keys, window, nullptr, nullptr, Qt::WindowShortcut);
 }
 
-void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &exports)
+void WireKeyboardShortcuts(const Controls &c, EventRules &rules, ExportQueue &exports,
+                           AnimationExports &animations)
 {
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_S)),
-               &QShortcut::activated, [c, &exports] { SavePicture(c, exports); });
+               &QShortcut::activated,
+               [c, &exports, &animations] { SavePicture(c, exports, animations); });
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
-               &QShortcut::activated, [c, &exports] { CopyPicture(c, exports); });
+               &QShortcut::activated,
+               [c, &exports, &animations] { CopyPicture(c, exports, animations); });
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_V)),
                &QShortcut::activated, [c] { PastePicture(c); });
     rules.bind(AddWindowShortcut(c.window, QKeySequence(Qt::CTRL | Qt::Key_O)),

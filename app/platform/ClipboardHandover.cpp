@@ -13,8 +13,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace mimora {
@@ -22,6 +24,9 @@ namespace mimora {
 Q_LOGGING_CATEGORY(lcHandover, "mimora.clipboard", QtWarningMsg)
 
 namespace {
+
+// A wait this long is told in a window of its own: the program's window has gone already.
+constexpr std::chrono::milliseconds kTellAfter(400);
 
 xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
 {
@@ -41,21 +46,28 @@ xcb_window_t SelectionOwner(xcb_connection_t *connection, xcb_atom_t selection)
 }
 
 /** Watches Qt's X events during the handover: the manager's answer to our window ends the
- *  wait; its requests for data (and the property steps of long transfers) mean it is busy. */
+ *  wait; its requests for data (and the steps of long transfers) mean it is busy. */
 class HandoverWatch : public QAbstractNativeEventFilter
 {
 public:
-    HandoverWatch(xcb_window_t window, std::chrono::milliseconds quiet) : m_window(window)
+    HandoverWatch(xcb_window_t window, const ClipboardTransfers &transfers,
+                  std::chrono::milliseconds quiet)
+        : m_window(window), m_transfers(transfers), m_quietAfterFetch(quiet)
     {
         m_quiet.setSingleShot(true);
-        m_quiet.setInterval(quiet);
         QObject::connect(&m_quiet, &QTimer::timeout, &m_loop, &QEventLoop::quit);
     }
 
-    HandoverOutcome wait(std::chrono::milliseconds limit)
+    // firstQuiet: how long the manager may stay quiet before its first fetch in the wait.
+    HandoverOutcome wait(std::chrono::milliseconds firstQuiet, std::chrono::milliseconds limit,
+                         const std::function<void()> &tellWaiting)
     {
         m_deadline.setRemainingTime(limit);
+        m_clock.start();
         QTimer::singleShot(limit, &m_loop, [this] { timeOut(); });
+        if (tellWaiting)
+            QTimer::singleShot(kTellAfter, &m_loop, tellWaiting);
+        m_quiet.setInterval(firstQuiet);
         m_quiet.start();
         m_loop.exec();
         m_finished = true;
@@ -67,33 +79,32 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        switch (event->response_type & 0x7f) {
-        case XCB_SELECTION_NOTIFY:
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
             if (reinterpret_cast<const xcb_selection_notify_event_t *>(event)->requestor !=
                 m_window)
                 return false;
             m_outcome = HandoverOutcome::Confirmed;
             m_loop.quit();
             return true;
-        case XCB_SELECTION_REQUEST:
-        case XCB_PROPERTY_NOTIFY:
-            // Once the wait is over, no more encoding: the program is about to let go.
-            if (m_finished)
-                return (event->response_type & 0x7f) == XCB_SELECTION_REQUEST;
-            ++m_events;
-            // Qt answers each request before the loop sees a timer again, and encoding a large
-            // picture takes a while: the limit is checked here too, and quiet counts from
-            // when Qt has answered.
-            if (m_deadline.hasExpired()) {
-                timeOut();
-                return false;
-            }
-            m_quiet.stop();
-            QMetaObject::invokeMethod(&m_quiet, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        }
+        if (!m_transfers.isFetch(message))
             return false;
-        default:
+        // Once the wait is over, no more encoding: the program is about to let go.
+        if (m_finished)
+            return (event->response_type & 0x7f) == XCB_SELECTION_REQUEST;
+        ++m_events;
+        qCDebug(lcHandover, "fetch at %lld ms", m_clock.elapsed());
+        // Qt answers each request before the loop sees a timer again, and encoding a large
+        // picture takes a while: the limit is checked here too, and quiet counts from when Qt
+        // has answered.
+        if (m_deadline.hasExpired()) {
+            timeOut();
             return false;
         }
+        m_quiet.stop();
+        m_quiet.setInterval(m_quietAfterFetch);
+        QMetaObject::invokeMethod(&m_quiet, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        return false;
     }
 
     int events() const { return m_events; }
@@ -106,9 +117,12 @@ private:
     }
 
     xcb_window_t m_window;
+    const ClipboardTransfers &m_transfers;
+    std::chrono::milliseconds m_quietAfterFetch;
     QEventLoop m_loop;
     QTimer m_quiet;
     QDeadlineTimer m_deadline;
+    QElapsedTimer m_clock;
     HandoverOutcome m_outcome = HandoverOutcome::Quiet;
     bool m_finished = false;
     int m_events = 0;
@@ -116,17 +130,29 @@ private:
 
 /** A manager that keeps pictures as they are copied (xfce4-clipman) may still be busy with
  *  the last one at exit, asking for nothing while it decodes it before it asks again: the
- *  larger the picture, the longer such a pause may be. */
+ *  larger the picture, the longer such a pause may be (13 s after it took a PNG of 36 million
+ *  pixels of noise, on two busy cores). A picture made when asked for counts by its pixels,
+ *  data made beforehand (an animation's GIF and PNG) by its bytes. */
 std::chrono::milliseconds QuietFor(const QMimeData *offered, std::chrono::milliseconds quiet)
 {
-    constexpr std::chrono::milliseconds kPerMegapixel(60);
-    const QImage image = offered ? qvariant_cast<QImage>(offered->imageData()) : QImage();
-    return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
+    constexpr std::chrono::milliseconds kPerMegapixel(400);
+    constexpr std::chrono::milliseconds kPerMegabyte(30);
+    if (!offered)
+        return quiet;
+    const QImage image = qvariant_cast<QImage>(offered->imageData());
+    if (!image.isNull())
+        return quiet + kPerMegapixel * (qint64(image.width()) * image.height() / 1'000'000);
+    qint64 bytes = 0;
+    for (const QString &format : offered->formats())
+        bytes += offered->data(format).size();
+    return quiet + kPerMegabyte * (bytes >> 20);
 }
 
 } // namespace
 
-HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
+HandoverOutcome HandClipboardToManager(const ClipboardTransfers &transfers,
+                                       const std::function<void()> &tellWaiting,
+                                       std::chrono::milliseconds quiet,
                                        std::chrono::milliseconds limit)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -144,14 +170,20 @@ HandoverOutcome HandClipboardToManager(std::chrono::milliseconds quiet,
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
                       xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    HandoverWatch watch(window, QuietFor(clipboard->mimeData(), quiet));
+    const std::chrono::milliseconds afterFetch = QuietFor(clipboard->mimeData(), quiet);
+    // A manager that fetched the content a while ago may be done with it; one that is fetching
+    // or has just fetched may still be busy.
+    const std::optional<std::chrono::milliseconds> since = transfers.sinceLast();
+    const std::chrono::milliseconds firstQuiet =
+        since ? std::max(quiet, afterFetch - *since) : quiet;
+    HandoverWatch watch(window, transfers, afterFetch);
     qGuiApp->installNativeEventFilter(&watch);
     xcb_convert_selection(connection, window, manager, InternAtom(connection, "SAVE_TARGETS"),
                           InternAtom(connection, "_MIMORA_SAVE_TARGETS"), XCB_CURRENT_TIME);
     xcb_flush(connection);
     QElapsedTimer clock;
     clock.start();
-    const HandoverOutcome outcome = watch.wait(limit);
+    const HandoverOutcome outcome = watch.wait(firstQuiet, limit, tellWaiting);
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
     static const char *const kNames[] = {"not needed", "confirmed", "quiet", "timed out"};

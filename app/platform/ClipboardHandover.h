@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/platform/ClipboardTransfers.h"
+
 #include <chrono>
+#include <functional>
 
 namespace mimora {
 
@@ -19,14 +22,19 @@ enum class HandoverOutcome
  * second time: Qt waits up to 5 s for an answer that some managers never send (they keep what
  * is copied as soon as it is copied, and need no handover).
  *
- * Spins an event loop so that Qt answers the manager's requests. Each request restarts the quiet
- * time, `quiet` and 60 ms more for each million pixels of a picture on the clipboard; the wait
- * ends when the manager confirms, when it has been quiet that long, or after `limit`, so that
- * the program ends within 10 s of its window closing whatever the manager does. Needs a
- * QGuiApplication and no window.
+ * Spins an event loop so that Qt answers the manager's requests. Each fetch (see
+ * ClipboardTransfers), before the handover or during it, restarts the quiet time: `quiet`, and
+ * 400 ms more for each million pixels of a picture on the clipboard or 30 ms for each MiB of
+ * data made beforehand. The wait ends when the manager confirms, when it has been quiet that
+ * long (`quiet` at least; a manager that has stopped costs no more), or after `limit` in all
+ * however busy it keeps. tellWaiting, when given, is called once
+ * the wait has taken a moment, to tell the person why the program has not ended yet. Needs a
+ * QGuiApplication.
  */
 HandoverOutcome
-HandClipboardToManager(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
-                       std::chrono::milliseconds limit = std::chrono::seconds(8));
+HandClipboardToManager(const ClipboardTransfers &transfers,
+                       const std::function<void()> &tellWaiting = {},
+                       std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                       std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 } // namespace mimora

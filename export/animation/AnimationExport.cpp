@@ -16,7 +16,7 @@ constexpr int kQueued = 2;
 
 bool Cancelled(const AnimationExportControl *control)
 {
-    return control && control->cancel.load();
+    return control && control->cancelled();
 }
 
 void Progress(AnimationExportControl *control, int done, int total)
@@ -118,6 +118,23 @@ AnimationExportResult Encode(AnimationSource &source, int ownStages,
 }
 
 } // namespace
+
+bool AnimationExportControl::cancel()
+{
+    int running = Running;
+    return m_state.compare_exchange_strong(running, Cancelled) || running == Cancelled;
+}
+
+bool AnimationExportControl::cancelled() const
+{
+    return m_state.load() == Cancelled;
+}
+
+bool AnimationExportControl::commit()
+{
+    int running = Running;
+    return m_state.compare_exchange_strong(running, Committed) || running == Committed;
+}
 
 AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
                                 const GifQuantiseOptions &options, AnimationExportControl *control)

@@ -22,12 +22,36 @@ struct AnimationExportResult
     QString error;             // why it failed, for logs
 };
 
-/** Shared with whoever started the export: a cancel flag and progress. */
-struct AnimationExportControl
+/**
+ * Shared with whoever started the export: its cancel and its progress. A cancel and the work's
+ * commit (naming its file, handing over its bytes) decide under one atomic step: whichever
+ * comes first wins, so a cancel is honoured until the result is made visible, and a result made
+ * visible is never reported as cancelled.
+ */
+class AnimationExportControl
 {
-    std::atomic<bool> cancel{false};
+public:
+    /** Asks the work to end at its next frame and drop what it made; false when too late. */
+    bool cancel();
+    /** A cancel came in time: the work drops what it made. */
+    bool cancelled() const;
+    /**
+     * Called by the work just before it makes its result visible: true when it may, and from
+     * then on a cancel changes nothing; false when a cancel came first.
+     */
+    bool commit();
+
     /** Called on the exporting thread after each frame with frames done and the total known. */
     std::function<void(int done, int total)> progress;
+
+private:
+    enum State
+    {
+        Running,
+        Cancelled,
+        Committed
+    };
+    std::atomic<int> m_state{Running};
 };
 
 /**

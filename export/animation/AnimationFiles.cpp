@@ -65,11 +65,18 @@ std::optional<QString> WriteShown(const PictureSnapshot &shown, SaveFormat forma
     return WritePng(source, fd);
 }
 
-FileExportResult Outcome(SaveResult saved, const WrittenFrames &frames)
+// The file is named only while no cancel came first; once named, a cancel is too late.
+MayName UnlessCancelled(AnimationExportControl &control)
+{
+    return [&control] { return control.commit(); };
+}
+
+FileExportResult Outcome(SaveResult saved, const WrittenFrames &frames,
+                         const AnimationExportControl &control)
 {
     FileExportResult result;
     result.saved = std::move(saved);
-    result.cancelled = frames.result.cancelled;
+    result.cancelled = control.cancelled();
     result.framesWritten = frames.result.complete ? frames.result.framesRead : 0;
     result.partial = frames.result.complete && frames.result.sourceFailed;
     return result;
@@ -85,20 +92,24 @@ FileExportResult SaveAs(const AnimationSnapshot &snapshot, const QString &path, 
         if (control.progress)
             control.progress(0, 1);
         FileExportResult result;
-        result.saved =
-            WriteFolderFile(file.absolutePath(), file.fileName(), {}, Naming::Replace,
-                            [&](int fd) { return WriteShown(snapshot.shown, format, fd); });
+        result.saved = WriteFolderFile(
+            file.absolutePath(), file.fileName(), {}, Naming::Replace,
+            [&](int fd) { return WriteShown(snapshot.shown, format, fd); }, TemporaryFile::Unnamed,
+            UnlessCancelled(control));
+        result.cancelled = control.cancelled();
         result.framesWritten = result.saved.ok ? 1 : 0;
         return result;
     }
     WrittenFrames frames;
-    SaveResult saved =
-        WriteFolderFile(file.absolutePath(), file.fileName(), {}, Naming::Replace, [&](int fd) {
+    SaveResult saved = WriteFolderFile(
+        file.absolutePath(), file.fileName(), {}, Naming::Replace,
+        [&](int fd) {
             frames.result =
                 WriteFrames(snapshot, format, FileSink(fd, &frames.writeError), control);
             return frames.problem();
-        });
-    return Outcome(std::move(saved), frames);
+        },
+        TemporaryFile::Unnamed, UnlessCancelled(control));
+    return Outcome(std::move(saved), frames, control);
 }
 
 FileExportResult SaveGifToFolder(const AnimationSnapshot &snapshot, const QString &folder,
@@ -106,12 +117,14 @@ FileExportResult SaveGifToFolder(const AnimationSnapshot &snapshot, const QStrin
 {
     WrittenFrames frames;
     SaveResult saved = WriteFolderFile(
-        folder, DateTimeText(when), QStringLiteral(".gif"), Naming::NeverReplace, [&](int fd) {
+        folder, DateTimeText(when), QStringLiteral(".gif"), Naming::NeverReplace,
+        [&](int fd) {
             frames.result =
                 WriteFrames(snapshot, SaveFormat::Gif, FileSink(fd, &frames.writeError), control);
             return frames.problem();
-        });
-    return Outcome(std::move(saved), frames);
+        },
+        TemporaryFile::Unnamed, UnlessCancelled(control));
+    return Outcome(std::move(saved), frames, control);
 }
 
 FileExportResult EncodeGif(const AnimationSnapshot &snapshot, AnimationExportControl &control)
@@ -129,9 +142,22 @@ FileExportResult EncodeGif(const AnimationSnapshot &snapshot, AnimationExportCon
     encoded.ok = frames.result.complete;
     if (const std::optional<QString> problem = frames.problem())
         encoded.error = *problem;
-    FileExportResult result = Outcome(std::move(encoded), frames);
-    if (result.saved.ok)
+    QByteArray shownPng;
+    if (encoded.ok) {
+        // Programs that take only still pictures get the frame on screen.
+        SnapshotStripSource shown(snapshot.shown);
+        shownPng = EncodePngQuickly(shown);
+    }
+    // Handed over only while no cancel came first.
+    if (encoded.ok && !control.commit()) {
+        encoded.ok = false;
+        encoded.error = QStringLiteral("cancelled");
+    }
+    FileExportResult result = Outcome(std::move(encoded), frames, control);
+    if (result.saved.ok) {
         result.bytes = std::move(bytes);
+        result.shownPng = std::move(shownPng);
+    }
     return result;
 }
 

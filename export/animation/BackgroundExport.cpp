@@ -12,7 +12,7 @@ BackgroundExport::BackgroundExport(QObject *parent) : QObject(parent)
 BackgroundExport::~BackgroundExport()
 {
     if (m_control && m_onExit == OnExit::Cancel)
-        m_control->cancel.store(true);
+        m_control->cancel();
     // What the work posts back is dropped with this object.
     WaitForPool(m_pool);
 }
@@ -41,7 +41,7 @@ bool BackgroundExport::start(Work work, OnExit onExit)
 void BackgroundExport::cancel()
 {
     if (m_control)
-        m_control->cancel.store(true);
+        m_control->cancel();
 }
 
 } // namespace mimora

@@ -1,5 +1,6 @@
 #include "export/clipboard/ClipboardPicture.h"
 
+#include "export/clipboard/ClipboardMark.h"
 #include "export/still/EncodePng.h"
 
 namespace mimora {
@@ -7,14 +8,6 @@ namespace mimora {
 ClipboardPicture::ClipboardPicture(QByteArray capture, QImage image)
     : m_capture(std::move(capture)), m_image(std::move(image))
 {}
-
-namespace {
-
-// xfce4-clipman keeps a copy of every format offered and gives all back when the program
-// exits, all but the first one listed: a small mark of ours goes first, so the picture stays.
-constexpr QLatin1StringView kMark("application/x-mimora-copy");
-
-} // namespace
 
 bool ClipboardPicture::offersBmp() const
 {
@@ -24,7 +17,7 @@ bool ClipboardPicture::offersBmp() const
 QStringList ClipboardPicture::formats() const
 {
     // Not "application/x-qt-image": Qt would add every format it can write to what is offered.
-    QStringList offered = {kMark, QStringLiteral("image/png")};
+    QStringList offered = {kClipboardMark, QStringLiteral("image/png")};
     if (offersBmp())
         offered.append(QStringLiteral("image/bmp"));
     return offered;
@@ -41,8 +34,8 @@ QVariant ClipboardPicture::retrieveData(const QString &mimeType, QMetaType) cons
         return m_capture;
     if (mimeType == QLatin1String("application/x-qt-image"))
         return m_image;
-    if (mimeType == kMark)
-        return QByteArray("Mimora");
+    if (mimeType == kClipboardMark)
+        return ClipboardMarkData();
     return {};
 }
 

@@ -22,7 +22,7 @@ DragOutAnimation::~DragOutAnimation()
 {
     // Nobody can receive it any more.
     if (m_control)
-        m_control->cancel.store(true);
+        m_control->cancel();
     if (m_gif.valid())
         m_gif.wait();
 }
@@ -42,7 +42,7 @@ bool DragOutAnimation::prepare(AnimationSnapshot snapshot, const QDateTime &when
     m_file.clear();
     // The drag before has ended: what it still encodes is of no use.
     if (m_control)
-        m_control->cancel.store(true);
+        m_control->cancel();
     m_control = std::make_shared<AnimationExportControl>();
     // Each drag has its own promise: a new drag never waits for the old one's encoding.
     auto promise = std::make_shared<std::promise<QByteArray>>();

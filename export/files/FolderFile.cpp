@@ -159,7 +159,8 @@ std::optional<QString> WriteContent(const FileContent &content, int fd)
 } // namespace
 
 SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
-                           Naming naming, const FileContent &content, TemporaryFile temporaryFile)
+                           Naming naming, const FileContent &content, TemporaryFile temporaryFile,
+                           const MayName &mayName)
 {
     if (folder.isEmpty())
         return Failure(folder, Reason(ENOENT));
@@ -183,6 +184,10 @@ SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QSt
     if (const std::optional<QString> reason = WriteContent(content, file.fd)) {
         file.discard();
         return Failure(target, *reason);
+    }
+    if (mayName && !mayName()) {
+        file.discard();
+        return Failure(target, QStringLiteral("cancelled"));
     }
     const auto named = [&](const QByteArray &name) {
         // Makes the new name itself durable; file systems that cannot are no failure.

@@ -41,15 +41,23 @@ enum class Naming
 using FileContent = std::function<std::optional<QString>(int fd)>;
 
 /**
+ * Asked once the content is written and synced, just before the file gets its name: false drops
+ * the file (a cancel that came in time).
+ */
+using MayName = std::function<bool()>;
+
+/**
  * Writes a file named stem + extension (extension with its dot) in folder. It is written
  * without a name (O_TMPFILE) in that folder and named only when complete and synced, so a
  * failure (missing or read-only folder, full disk, content that fails, ...) and even a crash
  * or kill leave nothing behind, and a replaced file stays whole until the new one takes its
  * name. Where the file system has no unnamed files, it is written under a hidden temporary
- * name and renamed when complete. The new file's mode is 0666 less the umask.
+ * name and renamed when complete. The new file's mode is 0666 less the umask. mayName, when
+ * given, has the last word before the file is named.
  */
 SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
                            Naming naming, const FileContent &content,
-                           TemporaryFile temporaryFile = TemporaryFile::Unnamed);
+                           TemporaryFile temporaryFile = TemporaryFile::Unnamed,
+                           const MayName &mayName = {});
 
 } // namespace mimora

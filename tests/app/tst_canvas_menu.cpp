@@ -152,7 +152,7 @@ void CanvasMenuTest::folderEntryShowsTheLastSavedFile()
     // No session bus in tests: the folder itself is opened instead of a selected file.
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    SavePicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
     QVERIFY(WaitForExports(*m_window));
     QVERIFY(!m_globals.lastSavedFile.isEmpty());
     rebuildMenu();

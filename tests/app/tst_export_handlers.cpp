@@ -105,16 +105,17 @@ private:
 void ExportHandlersTest::copyAndSaveReportSuccessAndLeaveEachOther()
 {
     ZoomCanvas(c(), kZoomInFactor);
-    CopyPicture(c(), m_window->exports());
+    CopyPicture(c(), m_window->exports(), *m_globals.animationExports);
     QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存到桌面"));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(257, 257));
 
-    SavePicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
     QVERIFY(WaitForExports(*m_window));
     const QString first = m_globals.lastSavedFile;
-    SavePicture(c(), m_window->exports()); // the same second: a second file, not a replaced one
+    SavePicture(c(), m_window->exports(),
+                *m_globals.animationExports); // the same second: a second file, not a replaced one
     QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制成功!!"));
@@ -140,10 +141,10 @@ void ExportHandlersTest::anEmptyCanvasIsReportedAsAFailure()
 {
     c().canvas->setWidth(0);
     const QByteArray said = StandardError([this] {
-        SavePicture(c(), m_window->exports());
+        SavePicture(c(), m_window->exports(), *m_globals.animationExports);
         QVERIFY(WaitForExports(*m_window));
     });
-    CopyPicture(c(), m_window->exports());
+    CopyPicture(c(), m_window->exports(), *m_globals.animationExports);
     QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存失败!!"));
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制失败!!"));
@@ -191,12 +192,12 @@ void ExportHandlersTest::editsAfterTheClickDoNotReachTheFile()
     m_window->rules().writeContent(c().captionEdit, QStringLiteral("点击时的配字"));
     ZoomCanvas(c(), kZoomInFactor);
     const QByteArray first = ExpectedJpeg(c());
-    SavePicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
 
     m_window->rules().writeContent(c().captionEdit, QStringLiteral("第二次"));
     c().captionViews->view(0)->move(c().captionViews->view(0)->pos() + QPoint(25, 40));
     const QByteArray second = ExpectedJpeg(c());
-    SavePicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
 
     m_window->rules().writeContent(c().captionEdit, QStringLiteral("之后改的"));
     m_window->rules().writeSelection(c().templateList, 7);
@@ -231,9 +232,9 @@ void ExportHandlersTest::jobsQueueInOrderAndShowTheirProgress()
     connect(&exports, &ExportQueue::copied, this,
             [&](bool ok) { said << (ok ? "copied" : "copy failed"); });
 
-    SavePicture(c(), exports);
-    CopyPicture(c(), exports);
-    SavePicture(c(), exports);
+    SavePicture(c(), exports, *m_globals.animationExports);
+    CopyPicture(c(), exports, *m_globals.animationExports);
+    SavePicture(c(), exports, *m_globals.animationExports);
     QCOMPARE(c().copyButton->text(), QStringLiteral("复制中…")); // waiting: no percentage yet
     QVERIFY(WaitForExports(*m_window));
     QCOMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
@@ -273,10 +274,10 @@ void ExportHandlersTest::closingFinishesSavesAndDropsCopies()
     QGuiApplication::clipboard()->setText(QStringLiteral("之前的剪贴板"));
     c().canvas->setWidth(3000);
     c().canvas->setHeight(2600);
-    SavePicture(c(), m_window->exports());
-    CopyPicture(c(), m_window->exports());
-    SavePicture(c(), m_window->exports());
-    CopyPicture(c(), m_window->exports());
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
+    CopyPicture(c(), m_window->exports(), *m_globals.animationExports);
+    SavePicture(c(), m_window->exports(), *m_globals.animationExports);
+    CopyPicture(c(), m_window->exports(), *m_globals.animationExports);
     m_window.reset(); // returns once the saves are written
 
     // Two whole files and nothing else, not even a temporary one; the clipboard untouched.

@@ -131,7 +131,7 @@ void PictureInputTest::pasteLikeADrop()
 void PictureInputTest::ourOwnCopyPastesBack()
 {
     // Copy offers PNG and BMP, made from the picture when asked for, as to any other program.
-    CopyPicture(c(), m_window->exports());
+    CopyPicture(c(), m_window->exports(), *m_globals.animationExports);
     QVERIFY(WaitForExports(*m_window));
     const QMimeData *held = QGuiApplication::clipboard()->mimeData();
     QVERIFY(held);

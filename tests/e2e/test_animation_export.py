@@ -43,6 +43,16 @@ def make_animation(path, kind):
                    **FIXTURES[kind]["options"])
 
 
+def noise_animation(path, size, frames):
+    """A GIF of random pixels in random colours, which no encoder makes small or quick."""
+    made = []
+    for _ in range(frames):
+        frame = Image.frombytes("P", size, os.urandom(size[0] * size[1]))
+        frame.putpalette(os.urandom(768))
+        made.append(frame)
+    made[0].save(path, save_all=True, append_images=made[1:], duration=100, loop=0)
+
+
 def frame_of(colour):
     """The fixture's frame that has this colour, within a little."""
     for i, c in enumerate(COLOURS):
@@ -245,13 +255,7 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, binary
     # Noise over a large picture, many frames of it: the save has most of its work still to do
     # after the checks below, even in a sanitizer build on a machine otherwise busy.
     picture = folder / "noise.gif"
-    size = (1000, 1000)
-    frames = []
-    for _ in range(NOISE_FRAMES):
-        frame = Image.frombytes("P", size, os.urandom(size[0] * size[1]))
-        frame.putpalette(os.urandom(768))
-        frames.append(frame)
-    frames[0].save(picture, save_all=True, append_images=frames[1:], duration=100, loop=0)
+    noise_animation(picture, (1000, 1000), NOISE_FRAMES)
     mimora.wait_for_canvas((234, 234))
     mimora.drop_files(drag_source, [picture], 100, 100)
     # All of the picture, fitted into the field, once its tens of megabytes are read.

@@ -82,9 +82,18 @@ def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder)
         copied = picture(x11.clipboard_bytes("image/png"))
         assert copied.size == (LARGE, LARGE)
 
-        # Never minutes: the window goes at once and the program is gone within 10 s.
+        # Never minutes: the window goes at once, and the program waits only while the manager
+        # may still be busy with what was just fetched (xclip's read above counts too), saying
+        # so in a small window of its own.
         started = time.monotonic()
-        assert app.close(timeout=10) == 0
+        app.key("Escape")
+        if manager == "xfce4-clipman":
+            notice = app.wait_until(
+                lambda: "handing the clipboard over" in app.told() and app.other_windows(),
+                "the notice of the wait")
+            app.x11.grab((0, 0, 1280, 1024)).save(app.folder / "waiting-for-the-manager.png")
+            assert app.id not in notice
+        assert app.process.wait(timeout=40) == 0
         print(f"{manager}: the program exited {time.monotonic() - started:.2f} s after Esc")
         assert QT_GAVE_UP not in app.log(), app.log()
     finally:

@@ -275,7 +275,7 @@ void TestAnimationExport::cancelStopsEarly()
         ++calls;
         QVERIFY(done <= total);
         if (done == 2)
-            control.cancel = true;
+            control.cancel();
     };
     AnimationExportResult result;
     Export(source, &result, &control);

@@ -294,7 +294,7 @@ void TestSaveAs::cancelOrFullDiskLeavesTheOldFile()
     if (!full)
         control.progress = [&control](int done, int) {
             if (done == 2)
-                control.cancel = true;
+                control.cancel();
         };
     const FileExportResult result = SaveAs(snapshot, path, SaveFormat::Gif, control);
     QVERIFY(!result.saved.ok);
