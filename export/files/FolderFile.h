@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/files/FileError.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,13 @@ struct SaveResult
      * window words its own message).
      */
     QString error;
+    /** When not ok: the file or folder the failure concerns, and why, in words for a person. */
+    QString failedPath;
+    QString reason;
 };
+
+/** A failed save's message for a person: where it could not be saved, and why. */
+QString SaveFailureText(const SaveResult &failed);
 
 /** How the file is written before it gets its name. */
 enum class TemporaryFile
@@ -38,7 +46,7 @@ enum class Naming
  * Writes the whole content into the open file fd; nullopt when done, else why it failed.
  * The file is synced afterwards by WriteFolderFile.
  */
-using FileContent = std::function<std::optional<QString>(int fd)>;
+using FileContent = std::function<std::optional<FileError>(int fd)>;
 
 /**
  * Writes a file named stem + extension (extension with its dot) in folder. It is written
@@ -46,7 +54,8 @@ using FileContent = std::function<std::optional<QString>(int fd)>;
  * failure (missing or read-only folder, full disk, content that fails, ...) and even a crash
  * or kill leave nothing behind, and a replaced file stays whole until the new one takes its
  * name. Where the file system has no unnamed files, it is written under a hidden temporary
- * name and renamed when complete. The new file's mode is 0666 less the umask.
+ * name and renamed when complete. A new file's mode is 0666 less the umask; a replaced file's
+ * mode is kept, and its owner and group where the user may give them.
  */
 SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
                            Naming naming, const FileContent &content,
