@@ -152,9 +152,7 @@ struct PendingFile
 // passes on the mode of what it points to. Nothing to keep is no failure.
 void KeepModeOfReplaced(int fd, int dir, const QByteArray &name)
 {
-    struct stat old
-    {
-    };
+    struct stat old = {};
     if (::fstatat(dir, name.constData(), &old, 0) != 0 || !S_ISREG(old.st_mode))
         return;
     // Only root may give a file away; a user may still give it a group of theirs.

@@ -241,9 +241,7 @@ void TestSaveAs::replacedFileKeepsItsModeAndOwner()
     const SaveResult replaced = WriteFolderFile(folder.path(), QStringLiteral("猫.png"), {},
                                                 Naming::Replace, WriteNew, method);
     QVERIFY2(replaced.ok, qPrintable(replaced.error));
-    struct stat now
-    {
-    };
+    struct stat now = {};
     QCOMPARE(::lstat(name.constData(), &now), 0);
     QVERIFY(S_ISREG(now.st_mode));
     QCOMPARE(int(now.st_mode & 07777), mode);
