@@ -66,6 +66,11 @@ FieldView::FieldView(QWidget *parent)
     m_view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     m_view->viewport()->installEventFilter(this);
 
+    // A click on the picture, a caption or the bare field takes the keyboard from the edit
+    // boxes (their text stays), so that the window's keys (undo, paste, delete a caption, ...)
+    // then act on the picture. The view itself never holds the keyboard: this does.
+    setFocusPolicy(Qt::ClickFocus);
+
     m_scaleLabel->setObjectName(QStringLiteral("viewScale"));
     m_scaleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scaleLabel->setAutoFillBackground(true);

@@ -20,7 +20,8 @@ class ScrollIndicators;
  * so their geometry never changes when the view scrolls or zooms: the view maps the scene to
  * the screen at a scale of its own and scrolls it behind the field. Nothing of theirs paints
  * or takes the mouse outside the field. The wheel scrolls; Ctrl+wheel zooms the view around
- * the pointer. The view's scale shows at the field's corner when it is not 100 %.
+ * the pointer. The view's scale shows at the field's corner when it is not 100 %. A click
+ * anywhere in the field gives this the keyboard focus.
  */
 class FieldView : public QWidget
 {

@@ -21,6 +21,7 @@ CaptionValue NewCaption(const CaptionValue &like, QPoint centre, const QString &
 {
     CaptionValue caption = like;
     caption.text = text;
+    caption.classicRole = ClassicRole::None; // a caption of its own, whatever like was
     const QSize size = like.box.size();
     caption.box = QRect(centre - QPoint(size.width() / 2, size.height() / 2), size);
     return caption;

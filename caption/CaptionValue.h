@@ -10,6 +10,14 @@
 
 namespace mimora {
 
+/** The part a caption plays in the classic layout, which lays out the same two again. */
+enum class ClassicRole : std::uint8_t
+{
+    None,
+    Top,
+    Bottom
+};
+
 /** Everything one caption is: what it says, how it looks, where it lies in the scene. */
 struct CaptionValue
 {
@@ -20,6 +28,7 @@ struct CaptionValue
     bool allCaps = false;  ///< shown in capitals; the text itself keeps its case
     bool autoSize = false; ///< the font shrinks until the whole text fits the box
     QRect box;             ///< place and size in the scene, which is the model's coordinates
+    ClassicRole classicRole = ClassicRole::None;
 
     bool operator==(const CaptionValue &) const = default;
 };

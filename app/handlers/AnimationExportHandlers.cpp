@@ -3,7 +3,9 @@
 #include "app/EventRules.h"
 #include "app/TestHooks.h"
 #include "app/handlers/KeyboardShortcuts.h"
+#include "app/handlers/SaveAsDialog.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/Notice.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionStack.h"
@@ -14,10 +16,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDrag>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -39,12 +39,9 @@ AnimationSnapshot Snapshot(const Controls &c)
     return TakeAnimationSnapshot(*c.canvas, c.captionViews->widgets());
 }
 
-// A message beside the window that leaves it usable, titled by the action it tells about.
 void Tell(const Controls &c, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, c.window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    ShowNotice(c.window, title, text);
 }
 
 // The progress window is titled by the action, as is every message it may end with.
@@ -92,6 +89,7 @@ void ShowSaved(const Controls &c, const FileExportResult &result, QString &lastS
     if (!result.saved.ok) {
         std::fprintf(stderr, "mimora: 保存失败: %s\n", qUtf8Printable(result.saved.error));
         c.saveButton->setText(QStringLiteral("保存失败!!"));
+        Tell(c, QStringLiteral("保存失败"), SaveFailureText(result.saved));
         return;
     }
     c.saveButton->setText(QStringLiteral("保存成功!!"));
@@ -135,19 +133,17 @@ AnimationExports::AnimationExports()
 
 void SavePictureAs(const Controls &c, AnimationExports &exports)
 {
-    if (exports.job.isBusy())
+    if (exports.job.isBusy()) {
+        Tell(c, QStringLiteral("另存为"),
+             QStringLiteral("正在保存或复制另一张图片：请等它完成，或取消它，再另存为。"));
         return;
+    }
     // The picture as it is at the click, whatever happens while the dialog is open.
     AnimationSnapshot snapshot = Snapshot(c);
     const QString folder =
         exports.saveAsFolder.isEmpty() ? DesktopFolderPath() : exports.saveAsFolder;
-    const QString proposed =
-        folder + u'/' + DateTimeText(QDateTime::currentDateTime()) +
-        (snapshot.isAnimated() ? QStringLiteral(".gif") : QStringLiteral(".jpg"));
-    // Qt's dialog asks before a file is replaced.
-    const QString path = QFileDialog::getSaveFileName(
-        c.window, QStringLiteral("另存为"), proposed,
-        QStringLiteral("图片 (*.gif *.webp *.png *.jpg *.jpeg);;所有文件 (*)"));
+    const QString path = AskSaveAsPath(c.window, folder, DateTimeText(QDateTime::currentDateTime()),
+                                       snapshot.isAnimated());
     if (path.isEmpty())
         return;
     exports.saveAsFolder = QFileInfo(path).absolutePath();

@@ -35,10 +35,10 @@ struct AnimationExports
 };
 
 /**
- * "另存为..." and Ctrl+Shift+S: asks for a file in Qt's save dialog, starting in the folder used
+ * "另存为..." and Ctrl+Shift+S: asks for a file (see AskSaveAsPath), starting in the folder used
  * last in this run (the desktop at first) with the name a save gets now, and writes the picture
  * as taken at the click, in the format the name's extension asks for (see SaveAs). An unknown
- * extension is refused with a message; the dialog asks before replacing a file.
+ * extension is refused with a message, and so is a save as while another export runs.
  */
 void SavePictureAs(const Controls &c, AnimationExports &exports);
 
@@ -67,7 +67,8 @@ bool DragAnimationOut(const Controls &c, AnimationExports &exports);
 /**
  * Ctrl+Shift+S, and what the buttons and messages say as the exports run and end: progress
  * with a cancel once one takes longer than half a second; the save button's result and
- * tooltip, lastSavedFile, the copy button's result; failures' reasons on standard error.
+ * tooltip, lastSavedFile, the copy button's result; a failed save's reason in a message, and
+ * failures' reasons on standard error.
  */
 void WireAnimationExports(const Controls &c, EventRules &rules, AnimationExports &exports,
                           QString &lastSavedFile);

@@ -8,11 +8,14 @@
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/PictureInput.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/Notice.h"
 #include "canvas/CanvasView.h"
 #include "export/files/ShowInFileManager.h"
 #include "history/FieldHistory.h"
 
+#include <QDir>
 #include <QMenu>
+#include <QPointer>
 
 namespace mimora {
 
@@ -99,6 +102,18 @@ void AddHistoryEntries(QMenu *menu, const Controls &c)
     redo->setEnabled(history.canRedo());
 }
 
+// The saved file in the file manager; where there is none, a message says where it is.
+void ShowFolderOf(QWidget *window, const QString &saved)
+{
+    ShowInFileManager(saved, [window = QPointer<QWidget>(window)](const QString &folder) {
+        if (window)
+            ShowNotice(window, QStringLiteral("打开所在文件夹"),
+                       QStringLiteral("找不到能打开文件夹的文件管理器。文件在“%1”。")
+                           .arg(QDir::toNativeSeparators(folder)),
+                       QMessageBox::Information);
+    });
+}
+
 } // namespace
 
 QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQueue &exports,
@@ -116,7 +131,7 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
     AddViewEntries(menu, c);
     const QString saved = globals.lastSavedFile;
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,
-                                      [saved] { ShowInFileManager(saved); });
+                                      [saved, window = c.window] { ShowFolderOf(window, saved); });
     folder->setEnabled(!saved.isEmpty());
     AddExportEntries(menu, c, exports, *globals.animationExports);
     AddAnimationEntries(menu, c, *globals.animationExports);

@@ -6,6 +6,7 @@
 #include "canvas/FieldView.h"
 #include "caption/CaptionList.h"
 #include "caption/CaptionPlacement.h"
+#include "caption/ClassicLayout.h"
 
 namespace mimora {
 
@@ -27,19 +28,10 @@ void DeleteSelectedCaption(const Controls &c)
 void ApplyClassicLayout(const Controls &c)
 {
     CaptionList &captions = *c.captions;
-    const QRect picture = c.canvas->geometry();
-    const int top = captions.selected();
-    captions.set(top, ClassicLook(captions.at(top), ClassicTopBox(picture)));
-    if (top + 1 < captions.count()) {
-        captions.set(top + 1, ClassicLook(captions.at(top + 1), ClassicBottomBox(picture)));
-    } else {
-        CaptionValue bottom = captions.at(top);
-        bottom.text = QString::fromUtf16(kBottomCaptionText);
-        captions.add(ClassicLook(bottom, ClassicBottomBox(picture)));
-    }
-    // The top caption is the one the user was editing; the controls stay on it and show its
-    // new looks.
-    captions.select(top);
+    const int selected = captions.selected();
+    captions.assign(WithClassicLayout(captions.values(), selected, c.canvas->geometry()), selected);
+    // The controls stay on the caption the user was on (the top one the first time) and show
+    // its new looks.
     captions.announceSelection();
 }
 

@@ -3,6 +3,7 @@
 #include "app/TestHooks.h"
 #include "app/handlers/AnimationExportHandlers.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/Notice.h"
 #include "canvas/CanvasView.h"
 #include "canvas/FieldView.h"
 #include "caption/CaptionStack.h"
@@ -64,8 +65,10 @@ void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSav
             c.saveButton->setText(saved.ok ? QStringLiteral("保存成功!!")
                                            : QStringLiteral("保存失败!!"));
             TellTestHarness(QStringLiteral("saved"));
-            if (!saved.ok)
+            if (!saved.ok) {
+                ShowNotice(c.window, QStringLiteral("保存失败"), SaveFailureText(saved));
                 return;
+            }
             lastSavedFile = saved.filePath;
             c.saveButton->setToolTip(QDir::toNativeSeparators(saved.filePath));
         });

@@ -27,7 +27,8 @@ void SavePicture(const Controls &c, ExportQueue &exports, AnimationExports &anim
 /**
  * What the buttons say as copies and saves run and end. After a save the save button's
  * tooltip gives the file's full path, and lastSavedFile holds it; a failed save leaves both as
- * they were and says where and why on standard error.
+ * they were and says where and why in a message beside the window (in words a person
+ * understands) and on standard error (for the log).
  */
 void WireExportResults(const Controls &c, ExportQueue &exports, QString &lastSavedFile);
 

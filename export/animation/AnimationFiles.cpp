@@ -8,8 +8,6 @@
 
 #include <QFileInfo>
 
-#include <cstring>
-
 namespace mimora {
 
 namespace {
@@ -18,13 +16,15 @@ namespace {
 struct WrittenFrames
 {
     AnimationExportResult result;
-    QString writeError; // what the sink met, which says more than "could not be written"
+    int writeErrno = 0; // what the sink met, which says more than "could not be written"
 
-    std::optional<QString> problem() const
+    std::optional<FileError> problem() const
     {
         if (result.complete)
             return std::nullopt;
-        return writeError.isEmpty() ? result.error : writeError;
+        if (writeErrno != 0)
+            return FileError::fromErrno(writeErrno);
+        return FileError(result.error);
     }
 };
 
@@ -40,26 +40,26 @@ AnimationExportResult WriteFrames(const AnimationSnapshot &snapshot, SaveFormat 
 }
 
 // The file's bytes go to fd; a failed write is remembered with its reason.
-ByteSink FileSink(int fd, QString *error)
+ByteSink FileSink(int fd, int *error)
 {
     return [fd, error](const char *data, qsizetype size) {
         if (WriteAll(fd, data, size))
             return true;
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = errno;
         return false;
     };
 }
 
 // The picture on screen, captions included, as a still file.
-std::optional<QString> WriteShown(const PictureSnapshot &shown, SaveFormat format, int fd)
+std::optional<FileError> WriteShown(const PictureSnapshot &shown, SaveFormat format, int fd)
 {
     SnapshotStripSource source(shown);
     if (source.size().isEmpty())
-        return QStringLiteral("empty picture");
+        return FileError(QStringLiteral("empty picture"), QStringLiteral("画面是空的（0 × 0）"));
     if (format == SaveFormat::Jpeg) {
         JpegWriter writer;
         if (!writer.write(source, fd))
-            return writer.errorString();
+            return writer.error();
         return std::nullopt;
     }
     return WritePng(source, fd);
@@ -105,7 +105,7 @@ FileExportResult SaveAs(const AnimationSnapshot &snapshot, const QString &path, 
         file.absolutePath(), file.fileName(), {}, Naming::Replace,
         [&](int fd) {
             frames.result =
-                WriteFrames(snapshot, format, FileSink(fd, &frames.writeError), control);
+                WriteFrames(snapshot, format, FileSink(fd, &frames.writeErrno), control);
             return frames.problem();
         },
         TemporaryFile::Unnamed, UnlessCancelled(control));
@@ -120,7 +120,7 @@ FileExportResult SaveGifToFolder(const AnimationSnapshot &snapshot, const QStrin
         folder, DateTimeText(when), QStringLiteral(".gif"), Naming::NeverReplace,
         [&](int fd) {
             frames.result =
-                WriteFrames(snapshot, SaveFormat::Gif, FileSink(fd, &frames.writeError), control);
+                WriteFrames(snapshot, SaveFormat::Gif, FileSink(fd, &frames.writeErrno), control);
             return frames.problem();
         },
         TemporaryFile::Unnamed, UnlessCancelled(control));
@@ -140,8 +140,10 @@ FileExportResult EncodeGif(const AnimationSnapshot &snapshot, AnimationExportCon
         control);
     SaveResult encoded;
     encoded.ok = frames.result.complete;
-    if (const std::optional<QString> problem = frames.problem())
-        encoded.error = *problem;
+    if (const std::optional<FileError> problem = frames.problem()) {
+        encoded.error = problem->log;
+        encoded.reason = problem->words;
+    }
     QByteArray shownPng;
     if (encoded.ok) {
         // Programs that take only still pictures get the frame on screen.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mimora {
@@ -32,16 +33,18 @@ private:
     int m_fd;
 };
 
-SaveResult Failure(const QString &path, const QString &reason)
+SaveResult Failure(const QString &path, const FileError &reason)
 {
     SaveResult result;
-    result.error = path + QStringLiteral(": ") + reason;
+    result.error = path + QStringLiteral(": ") + reason.log;
+    result.failedPath = path;
+    result.reason = reason.words;
     return result;
 }
 
-QString Reason(int error)
+FileError Reason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return FileError::fromErrno(error);
 }
 
 // A file with no name in the folder: until it is linked, nothing can see it, and a crash or a
@@ -144,12 +147,29 @@ struct PendingFile
     }
 };
 
+// The file about to be replaced by fd keeps its looks to others: its mode, and its owner and
+// group as far as the user may give them (a file of someone else's becomes the user's). A link
+// passes on the mode of what it points to. Nothing to keep is no failure.
+void KeepModeOfReplaced(int fd, int dir, const QByteArray &name)
+{
+    struct stat old = {};
+    if (::fstatat(dir, name.constData(), &old, 0) != 0 || !S_ISREG(old.st_mode))
+        return;
+    // Only root may give a file away; a user may still give it a group of theirs.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Not a group of the user's either: the new file is simply theirs.
+    }
+    if (::fchmod(fd, old.st_mode & 0777) != 0) {
+        // A file system without modes keeps its own.
+    }
+}
+
 // Writes the whole content into fd and syncs it; the reason when anything failed.
-std::optional<QString> WriteContent(const FileContent &content, int fd)
+std::optional<FileError> WriteContent(const FileContent &content, int fd)
 {
     // Every step must succeed: NFS and full disks report late, at the latest to fsync (after
     // it, close has nothing left to report).
-    if (std::optional<QString> reason = content(fd))
+    if (std::optional<FileError> reason = content(fd))
         return reason;
     if (::fsync(fd) != 0)
         return Reason(errno);
@@ -157,6 +177,14 @@ std::optional<QString> WriteContent(const FileContent &content, int fd)
 }
 
 } // namespace
+
+QString SaveFailureText(const SaveResult &failed)
+{
+    const QString reason = failed.reason.isEmpty() ? QStringLiteral("文件无法写入") : failed.reason;
+    if (failed.failedPath.isEmpty())
+        return QStringLiteral("无法保存：%1。").arg(reason);
+    return QStringLiteral("无法保存到“%1”：%2。").arg(failed.failedPath, reason);
+}
 
 SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
                            Naming naming, const FileContent &content, TemporaryFile temporaryFile,
@@ -181,7 +209,7 @@ SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QSt
     }
     FdCloser closeFile(file.fd);
 
-    if (const std::optional<QString> reason = WriteContent(content, file.fd)) {
+    if (const std::optional<FileError> reason = WriteContent(content, file.fd)) {
         file.discard();
         return Failure(target, *reason);
     }
@@ -199,6 +227,7 @@ SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QSt
     };
     if (naming == Naming::Replace) {
         const QByteArray name = QFile::encodeName(stem + extension);
+        KeepModeOfReplaced(file.fd, dir, name);
         if (file.nameReplacing(name))
             return named(name);
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/files/FileError.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,13 @@ struct SaveResult
      * window words its own message).
      */
     QString error;
+    /** When not ok: the file or folder the failure concerns, and why, in words for a person. */
+    QString failedPath;
+    QString reason;
 };
+
+/** A failed save's message for a person: where it could not be saved, and why. */
+QString SaveFailureText(const SaveResult &failed);
 
 /** How the file is written before it gets its name. */
 enum class TemporaryFile
@@ -38,7 +46,7 @@ enum class Naming
  * Writes the whole content into the open file fd; nullopt when done, else why it failed.
  * The file is synced afterwards by WriteFolderFile.
  */
-using FileContent = std::function<std::optional<QString>(int fd)>;
+using FileContent = std::function<std::optional<FileError>(int fd)>;
 
 /**
  * Asked once the content is written and synced, just before the file gets its name: false drops
@@ -52,8 +60,9 @@ using MayName = std::function<bool()>;
  * failure (missing or read-only folder, full disk, content that fails, ...) and even a crash
  * or kill leave nothing behind, and a replaced file stays whole until the new one takes its
  * name. Where the file system has no unnamed files, it is written under a hidden temporary
- * name and renamed when complete. The new file's mode is 0666 less the umask. mayName, when
- * given, has the last word before the file is named.
+ * name and renamed when complete. A new file's mode is 0666 less the umask; a replaced file's
+ * mode is kept, and its owner and group where the user may give them. mayName, when given, has
+ * the last word before the file is named.
  */
 SaveResult WriteFolderFile(const QString &folder, const QString &stem, const QString &extension,
                            Naming naming, const FileContent &content,

@@ -11,14 +11,16 @@ SaveResult SaveToFolder(StripSource &source, const QString &folder, const QDateT
     if (source.size().isEmpty()) {
         SaveResult result;
         result.error = folder + QStringLiteral(": empty picture");
+        result.failedPath = folder;
+        result.reason = QStringLiteral("画面是空的（0 × 0）");
         return result;
     }
     return WriteFolderFile(
         folder, DateTimeText(when), QStringLiteral(".jpg"), Naming::NeverReplace,
-        [&source](int fd) -> std::optional<QString> {
+        [&source](int fd) -> std::optional<FileError> {
             JpegWriter writer;
             if (!writer.write(source, fd))
-                return writer.errorString();
+                return writer.error();
             return std::nullopt;
         },
         temporaryFile);

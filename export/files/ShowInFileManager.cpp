@@ -12,18 +12,23 @@ namespace mimora {
 
 namespace {
 
-void OpenFolderOf(const QString &filePath)
+using Cannot = std::function<void(const QString &folder)>;
+
+void OpenFolderOf(const QString &filePath, const Cannot &cannot)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+    const QString folder = QFileInfo(filePath).absolutePath();
+    // False when the desktop has nothing that opens a folder (no xdg-open, say).
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)) && cannot)
+        cannot(folder);
 }
 
 } // namespace
 
-void ShowInFileManager(const QString &filePath)
+void ShowInFileManager(const QString &filePath, const Cannot &cannot)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        OpenFolderOf(filePath);
+        OpenFolderOf(filePath, cannot);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -35,9 +40,9 @@ void ShowInFileManager(const QString &filePath)
     // Asynchronous: starting a file manager through D-Bus activation can take seconds.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [filePath](QDBusPendingCallWatcher *finished) {
+                     [filePath, cannot](QDBusPendingCallWatcher *finished) {
                          if (finished->isError())
-                             OpenFolderOf(filePath);
+                             OpenFolderOf(filePath, cannot);
                          finished->deleteLater();
                      });
 }

@@ -171,7 +171,7 @@ QByteArray EncodePngQuickly(StripSource &source)
     return WritePngToArray(source.size(), [&rows](int y) { return rows.row(y); });
 }
 
-std::optional<QString> WritePng(StripSource &source, int fd)
+std::optional<FileError> WritePng(StripSource &source, int fd)
 {
     const QSize size = source.size();
     if (size.isEmpty())
@@ -181,7 +181,7 @@ std::optional<QString> WritePng(StripSource &source, int fd)
     if (WritePngRows({size, false, WriteToFile, &out, [&rows](int y) { return rows.row(y); }}))
         return std::nullopt;
     if (out.error)
-        return QString::fromLocal8Bit(std::strerror(out.error));
+        return FileError::fromErrno(out.error);
     return QStringLiteral("the picture could not be made");
 }
 

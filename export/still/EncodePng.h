@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/files/FileError.h"
 #include "export/still/StripSource.h"
 
 #include <QByteArray>
@@ -32,6 +33,6 @@ QByteArray EncodePngQuickly(StripSource &source);
  * default level), so that memory stays a strip whatever the picture's size. nullopt when it is
  * written, else why not.
  */
-std::optional<QString> WritePng(StripSource &source, int fd);
+std::optional<FileError> WritePng(StripSource &source, int fd);
 
 } // namespace mimora

@@ -109,6 +109,7 @@ template <typename Call> bool Guarded(ErrorManager &err, Call &&call)
 bool JpegWriter::write(StripSource &source, int fd)
 {
     m_error.clear();
+    m_writeErrno = 0;
     const QSize size = source.size();
     if (size.isEmpty()) {
         m_error = QStringLiteral("empty picture");
@@ -130,6 +131,7 @@ bool JpegWriter::write(StripSource &source, int fd)
 
     bool created = false;
     const auto fail = [&] {
+        m_writeErrno = dest->writeErrno;
         m_error = dest->writeErrno != 0 ? QString::fromLocal8Bit(std::strerror(dest->writeErrno))
                                         : QString::fromLocal8Bit(err.message);
         if (created)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/files/FileError.h"
 #include "export/still/StripSource.h"
 
 #include <QString>
@@ -24,10 +25,16 @@ public:
     bool write(StripSource &source, int fd);
 
     QString errorString() const { return m_error; }
+    /** Why the last write failed, with words for a person when the file refused the bytes. */
+    FileError error() const
+    {
+        return m_writeErrno != 0 ? FileError::fromErrno(m_writeErrno) : FileError(m_error);
+    }
 
 private:
     int m_quality;
     QString m_error;
+    int m_writeErrno = 0;
 };
 
 } // namespace mimora

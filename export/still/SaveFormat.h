@@ -21,6 +21,21 @@ enum class SaveFormat
  */
 std::optional<SaveFormat> SaveFormatOf(const QString &fileName);
 
+/** The extension of the format's files, without its dot: "png", "jpg", "gif" or "webp". */
+QString SaveFormatExtension(SaveFormat format);
+
+/** What a name without an extension is saved as: GIF for an animation, PNG for a still. */
+inline SaveFormat BareNameFormat(bool animated)
+{
+    return animated ? SaveFormat::Gif : SaveFormat::Png;
+}
+
+/**
+ * path as it is saved: a name with an extension (known or not) stays as it is; a name
+ * without one gets format's extension.
+ */
+QString WithExtension(const QString &path, SaveFormat format);
+
 /** Whether the format can hold every frame of an animation. */
 inline bool HoldsAnimation(SaveFormat format)
 {

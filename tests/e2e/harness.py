@@ -206,9 +206,11 @@ def _limit_file_size(limit):
 
 class Mimora(Window):
     """The program on its own display, with a private home whose desktop folder starts empty;
-    no session bus unless bus gives one's address. Its test hooks are on (see told)."""
+    no session bus unless bus gives one's address. Its test hooks are on (see told).
+    env_changes adds to or overrides its environment."""
 
-    def __init__(self, x11, binary, folder, args=(), bus="disabled:", file_size_limit=None):
+    def __init__(self, x11, binary, folder, args=(), bus="disabled:", file_size_limit=None,
+                 env_changes=None):
         self.folder = Path(folder)
         self.home = self.folder / "home"
         (self.home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -219,6 +221,7 @@ class Mimora(Window):
         for name in ("XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                      "XDG_STATE_HOME"):
             env.pop(name, None)
+        env.update(env_changes or {})
         self.log_path = self.folder / "mimora.log"
         # Bytes stay bytes: a file's name need not be text.
         arguments = [a if isinstance(a, bytes) else str(a) for a in args]

@@ -1,9 +1,10 @@
 """An animated GIF and a lossless animated WebP, captioned with an outline, saved through 另存为
 by keyboard: the file holds every frame as the screen shows it, with each delay, the loop and
 the caption. An unknown extension writes nothing and says why. The canvas menu saves the GIF to
-the desktop and copies it as data and as a file; a long save shows its progress, and its cancel
-leaves nothing. A frame that cannot be read ends the GIF with the frames before it, and a
-message says how many. Dragged out, an animation arrives as a GIF file."""
+the desktop and copies it as data and as a file; a long save shows its progress (另存为 then
+says that it runs), and its cancel leaves nothing. A frame that cannot be read ends the GIF with
+the frames before it, and a message says how many. Dragged out, an animation arrives as a GIF
+file."""
 
 import io
 import os
@@ -283,6 +284,10 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, binary
     done, total = mimora.wait_until(lambda: progress(mimora), "the save's first frames")
     assert total == NOISE_FRAMES
     assert done <= total // 2, f"{done} of {total} frames saved before 取消: too quick to cancel"
+    # 另存为 meanwhile says why it does not open its dialog.
+    mimora.key("ctrl+shift+s")
+    mimora.wait_until(lambda: any(line.startswith("notice 另存为: 正在保存")
+                                  for line in mimora.told()), "a message that a save runs")
     mimora.x11.xdotool("windowfocus", "--sync", dialog)
     mimora.key("Return")  # 取消
     wait_until(lambda: not windows(mimora, "保存动图到桌面"), "the progress gone")

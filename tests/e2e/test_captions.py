@@ -15,7 +15,7 @@ FIRST_GRIP = (116, 228)
 # Added in the middle of the picture: centre (121, 132), the first caption's size 168 × 24.
 ADDED = (37, 120, 37 + 168, 120 + 24)
 ADDED_GRIP = (121, 132)
-COPY_BUTTON = (404 + 53, 396 + 21)
+EDIT_BOX_END = (406 + 160, 21 + 60)  # inside 编辑框1, below its text
 
 
 def in_canvas(box):
@@ -98,10 +98,12 @@ def test_add_select_edit_and_delete(mimora):
     assert differing(selected.crop(CANVAS), both) <= frame_of(FIRST)
     assert same_pixels(copied(mimora, "unchanged"), both)
 
-    # In the edit box Ctrl+Delete is the box's own; elsewhere it deletes the selected caption.
-    mimora.key("ctrl+Delete")
+    # In the edit box Ctrl+Delete is the box's own (at the text's end it deletes nothing);
+    # after a click on a caption it deletes the selected caption.
+    mimora.click(*EDIT_BOX_END)
+    mimora.key("ctrl+End", "ctrl+Delete")
     assert same_pixels(copied(mimora, "kept"), both)
-    mimora.click(*COPY_BUTTON)  # the focus leaves the edit box
+    mimora.click(*FIRST_GRIP)
     mimora.key("ctrl+Delete")
     deleted = mimora.settled_screenshot("first-deleted", CANVAS, changed_from=selected)
     only_added = copied(mimora, "only-added", both)

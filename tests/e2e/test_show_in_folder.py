@@ -60,3 +60,26 @@ def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, sessio
         assert read_line(manager).split() == ["ShowItems", saved.as_uri()]
     finally:
         app.stop()
+
+
+def test_without_a_file_manager_a_message_names_the_folder(x11, binary, folder):
+    # No session bus, and nothing on the path that opens a folder.
+    bare_path = folder / "bin"
+    bare_path.mkdir()
+    app = Mimora(x11, binary, folder, env_changes={"PATH": str(bare_path), "BROWSER": "",
+                                                  "DEFAULT_BROWSER": ""})
+    try:
+        app.wait_for_canvas((234, 234))
+        desktop = app.home / "Desktop"
+        app.key("ctrl+s")
+        app.wait_until(lambda: next(desktop.glob("*.jpg"), None), "a saved JPEG")
+        app.wait_until(lambda: "saved" in app.told(), "the save's result in the window")
+        app.right_click(150, 100)
+        app.settled_screenshot("menu")
+        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Return")  # 打开所在文件夹, as above
+        expected = f"notice 打开所在文件夹: 找不到能打开文件夹的文件管理器。文件在“{desktop}”。"
+        app.wait_until(lambda: expected in app.told(), "a message naming the folder")
+        app.wait_until(app.other_windows, "the message on the screen")
+        app.x11.grab((0, 0, 1280, 1024)).save(folder / "no-file-manager.png")
+    finally:
+        app.stop()

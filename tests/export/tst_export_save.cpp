@@ -231,14 +231,20 @@ void TestSave::failureLeavesNothing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<TemporaryFile>("method");
+    QTest::addColumn<QString>("reason"); // in words a person understands
     const std::pair<const char *, TemporaryFile> methods[] = {{"unnamed", TemporaryFile::Unnamed},
                                                               {"named", TemporaryFile::Named}};
     for (const auto &[method, value] : methods) {
-        QTest::addRow("empty picture, %s", method) << "plain" << QSize(0, 384) << value;
-        QTest::addRow("missing folder, %s", method) << "missing" << QSize(379, 384) << value;
-        QTest::addRow("file size limit, %s", method) << "fsize" << QSize(1500, 1500) << value;
-        QTest::addRow("full disk, %s", method) << "full" << QSize(1500, 1500) << value;
-        QTest::addRow("read-only folder, %s", method) << "readonly" << QSize(379, 384) << value;
+        QTest::addRow("empty picture, %s", method)
+            << "plain" << QSize(0, 384) << value << "画面是空的（0 × 0）";
+        QTest::addRow("missing folder, %s", method)
+            << "missing" << QSize(379, 384) << value << "文件夹不存在";
+        QTest::addRow("file size limit, %s", method)
+            << "fsize" << QSize(1500, 1500) << value << "文件超出了允许的大小";
+        QTest::addRow("full disk, %s", method)
+            << "full" << QSize(1500, 1500) << value << "磁盘已满";
+        QTest::addRow("read-only folder, %s", method)
+            << "readonly" << QSize(379, 384) << value << "文件夹只读或无权写入";
     }
 }
 
@@ -280,6 +286,8 @@ void TestSave::failureLeavesNothing()
     QVERIFY(!result.ok);
     QVERIFY2(result.error.startsWith(folder), qPrintable(result.error)); // the path, then why
     QVERIFY(result.filePath.isEmpty());
+    QVERIFY2(result.failedPath.startsWith(folder), qPrintable(result.failedPath));
+    QTEST(result.reason, "reason");
     QCOMPARE(Entries(folder), QStringList());
     if (kind == QLatin1String("full") || kind == QLatin1String("fsize"))
         QVERIFY2(!picture.strips().isEmpty(), "the write should have begun");

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mimora;
 
@@ -39,6 +41,14 @@ QByteArray Read(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// File content that is just "new".
+std::optional<QString> WriteNew(int fd)
+{
+    if (::write(fd, "new", 3) != 3)
+        return QStringLiteral("write");
+    return std::nullopt;
 }
 
 // What the canvas of an animated picture shows at a size, with a white caption outlined in
@@ -92,8 +102,12 @@ class TestSaveAs : public QObject
 private slots:
     void formatFromName_data();
     void formatFromName();
+    void bareNameGetsAnExtension_data();
+    void bareNameGetsAnExtension();
     void replacesInOneStep_data();
     void replacesInOneStep();
+    void replacedFileKeepsItsModeAndOwner_data();
+    void replacedFileKeepsItsModeAndOwner();
     void animationKeepsEveryFrameCaptioned_data();
     void animationKeepsEveryFrameCaptioned();
     void stillFormatsHoldThePictureShown();
@@ -126,6 +140,31 @@ void TestSaveAs::formatFromName()
     QCOMPARE(SaveFormatOf(name), format);
 }
 
+void TestSaveAs::bareNameGetsAnExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("still") << "/d/meme" << false << "/d/meme.png";
+    QTest::newRow("animation") << "/d/meme" << true << "/d/meme.gif";
+    QTest::newRow("ends in a dot") << "/d/meme." << false << "/d/meme.png";
+    QTest::newRow("dot in the folder only") << "/d/x.y/meme" << true << "/d/x.y/meme.gif";
+    QTest::newRow("hidden name") << "/d/.meme" << false << "/d/.meme.png";
+    QTest::newRow("known extension kept") << "/d/meme.JPG" << true << "/d/meme.JPG";
+    QTest::newRow("unknown extension kept") << "/d/meme.bmp" << false << "/d/meme.bmp";
+}
+
+void TestSaveAs::bareNameGetsAnExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, animated);
+    const QString saved = WithExtension(path, BareNameFormat(animated));
+    QTEST(saved, "saved");
+    // The extension added is one the format is then read from.
+    if (saved != path)
+        QCOMPARE(SaveFormatOf(saved), BareNameFormat(animated));
+}
+
 void TestSaveAs::replacesInOneStep_data()
 {
     QTest::addColumn<TemporaryFile>("method");
@@ -156,18 +195,58 @@ void TestSaveAs::replacesInOneStep()
     QCOMPARE(Read(path), QByteArray("old"));
     QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("猫.gif")});
 
-    const SaveResult replaced = WriteFolderFile(
-        folder.path(), QStringLiteral("猫.gif"), {}, Naming::Replace,
-        [](int fd) -> std::optional<QString> {
-            if (::write(fd, "new", 3) != 3)
-                return QStringLiteral("write");
-            return std::nullopt;
-        },
-        method);
+    const SaveResult replaced = WriteFolderFile(folder.path(), QStringLiteral("猫.gif"), {},
+                                                Naming::Replace, WriteNew, method);
     QVERIFY2(replaced.ok, qPrintable(replaced.error));
     QCOMPARE(replaced.filePath, path);
     QCOMPARE(Read(path), QByteArray("new"));
     QCOMPARE(Entries(folder.path()), QStringList{QStringLiteral("猫.gif")});
+}
+
+void TestSaveAs::replacedFileKeepsItsModeAndOwner_data()
+{
+    QTest::addColumn<TemporaryFile>("method");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("private, unnamed") << TemporaryFile::Unnamed << 0600 << false;
+    QTest::newRow("private, named") << TemporaryFile::Named << 0600 << false;
+    QTest::newRow("group-readable") << TemporaryFile::Unnamed << 0640 << false;
+    QTest::newRow("executable") << TemporaryFile::Named << 0755 << false;
+    QTest::newRow("a link's target's mode") << TemporaryFile::Unnamed << 0600 << true;
+}
+
+void TestSaveAs::replacedFileKeepsItsModeAndOwner()
+{
+    QFETCH(TemporaryFile, method);
+    QFETCH(int, mode);
+    QFETCH(bool, throughLink);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray old = QFile::encodeName(folder.filePath(QStringLiteral("old.png")));
+    const QByteArray name = QFile::encodeName(folder.filePath(QStringLiteral("猫.png")));
+    QFile file(QFile::decodeName(old));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(::chmod(old.constData(), mode_t(mode)), 0);
+    // Only root may give a file to someone else; for others the owner is theirs anyway.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    if (root)
+        QCOMPARE(::chown(old.constData(), owner, 65534), 0);
+    if (throughLink)
+        QCOMPARE(::symlink(old.constData(), name.constData()), 0);
+    else
+        QCOMPARE(::rename(old.constData(), name.constData()), 0);
+
+    const SaveResult replaced = WriteFolderFile(folder.path(), QStringLiteral("猫.png"), {},
+                                                Naming::Replace, WriteNew, method);
+    QVERIFY2(replaced.ok, qPrintable(replaced.error));
+    struct stat now = {};
+    QCOMPARE(::lstat(name.constData(), &now), 0);
+    QVERIFY(S_ISREG(now.st_mode));
+    QCOMPARE(int(now.st_mode & 07777), mode);
+    QCOMPARE(now.st_uid, owner);
+    QCOMPARE(Read(QFile::decodeName(name)), QByteArray("new"));
 }
 
 void TestSaveAs::animationKeepsEveryFrameCaptioned_data()
