@@ -33,7 +33,7 @@ public:
     static constexpr const char *kName = "presetExporter";
 
     explicit PresetExporter(QObject *window)
-        : QObject(window), job(this), copiedFiles(DragOutFolderPath())
+        : QObject(window), copiedFiles(DragOutFolderPath())
     {
         setObjectName(QString::fromLatin1(kName));
     }
