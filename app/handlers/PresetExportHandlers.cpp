@@ -74,7 +74,7 @@ QString Reached(const PresetExportResult &result)
                        .arg(result.size.height())
                        .arg(ByteText(result.bytes.size()));
     if (result.frames > 1)
-        text += QStringLiteral("，%1 帧").arg(result.frames);
+        text += QStringLiteral(", %1 帧").arg(result.frames);
     return text;
 }
 
