@@ -32,8 +32,7 @@ class PresetExporter : public QObject
 public:
     static constexpr const char *kName = "presetExporter";
 
-    explicit PresetExporter(QObject *window)
-        : QObject(window), copiedFiles(DragOutFolderPath())
+    explicit PresetExporter(QObject *window) : QObject(window), copiedFiles(DragOutFolderPath())
     {
         setObjectName(QString::fromLatin1(kName));
     }
