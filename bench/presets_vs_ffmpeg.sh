@@ -7,7 +7,7 @@
 # the bytes, PSNR and SSIM against the clip fitted to the preset's full size (the smaller
 # files scaled back up, the dropped frames repeated), a band measure (PSNR after a 9 x 9 box
 # blur of both, where dithering noise averages out and bands stay) and the seconds taken.
-# Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
+# Clips may be named on the command line (default: all five). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh --peers
@@ -32,7 +32,7 @@ clip() { # name -> $work/name.rgb, 45 raw RGB frames
     sky) source="color=s=$size:r=$rate,geq=r='50+90*Y/H+12*sin(X/W*3+T)':g='100+100*Y/H':b='185+60*Y/H+8*sin(Y/H*2-T)'" ;;
     pan) source="mandelbrot=s=$size:r=$rate:start_scale=1.5,noise=alls=14:allf=t" ;;
     cartoon) source="testsrc=s=$size:r=$rate" ;;
-    text) source="color=c=white:s=$size:r=$rate,drawtext=fontfile=$font:textfile=$work/lines.txt:fontsize=24:x=20:y=h-t*120:line_spacing=8" ;;
+    text) source="color=c=white:s=$size:r=$rate,drawtext=fontfile=$font:textfile=$work/lines.txt:fontsize=24:x=20:y=20-t*120:line_spacing=8" ;;
     dark) source="mandelbrot=s=$size:r=$rate:start_scale=2,eq=brightness=-0.3:contrast=0.7,noise=alls=8:allf=t" ;;
     esac
     ff -f lavfi -i "$source" -frames:v 45 -pix_fmt rgb24 -f rawvideo "$work/$1.rgb"
@@ -94,7 +94,9 @@ quality() { # file reference.rgb WxH frames -> "psnr ssim bandpsnr"
 }
 
 printf '%-8s %-9s %-7s %9s %8s %6s %7s %7s %6s %s\n' clip preset encoder bytes size "PSNR" SSIM band seconds "frames/tries"
-for name in sky pan cartoon text dark; do
+clips=("$@")
+[ ${#clips[@]} -gt 0 ] || clips=(sky pan cartoon text dark)
+for name in "${clips[@]}"; do
     clip "$name"
     for p in "${presets[@]}"; do
         read -r tag limit fit bw bh <<<"$p"

@@ -85,7 +85,9 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
 double LookLoss(const EncodeSetting &setting, const SearchSpace &space)
 {
     double loss = 20.0 * std::log10(1.0 / setting.scale);
-    loss += 2.0 * std::log2(double(setting.frameStep));
+    // Dropped frames show as stutter, and on grain or film every kept frame stands where a
+    // different one was: measured, a halved frame rate costs more than a halved palette.
+    loss += 5.0 * std::log2(double(setting.frameStep));
     switch (setting.colours) {
     case 128:
         loss += 1.0;

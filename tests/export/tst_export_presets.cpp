@@ -235,8 +235,9 @@ private slots:
         const SearchSpace jpeg = Space(PresetFormat::Jpeg, 1, 0, true);
         QTest::newRow("fits at once")
             << gif << 4e5 << 1.8 << 0.0 << qint64(500'000) << 7 << true << 0.0;
+        // Aiming 4 % under the limit may cost a step of the finest knob.
         QTest::newRow("exact model")
-            << gif << 3e6 << 1.8 << 0.0 << qint64(1'000'000) << 7 << true << 0.0;
+            << gif << 3e6 << 1.8 << 0.0 << qint64(1'000'000) << 7 << true << 0.6;
         QTest::newRow("bytes fall slower")
             << gif << 3e6 << 1.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5;
         QTest::newRow("bytes fall faster")
