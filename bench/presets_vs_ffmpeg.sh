@@ -4,8 +4,8 @@
 # 10 % until the file fits (Telegram: a still WebP of the first frame, quality 75). Five clips
 # of our own making from ffmpeg's sources, 640 x 360, 3 s at 15 fps: a smooth sky, a photo-like
 # pan with grain, a cartoon, scrolling text and a dark film. For each clip and preset it prints
-# the bytes, PSNR and SSIM against the clip fitted to the preset's full size (the smaller
-# files scaled back up, the dropped frames repeated), a band measure (PSNR after a 9 x 9 box
+# the bytes, PSNR and SSIM against the clip itself (each file's picture, inside a box's bars,
+# scaled back to the clip's size, dropped frames repeated), a band measure (PSNR after a 9 x 9 box
 # blur of both, where dithering noise averages out and bands stay) and the seconds taken.
 # Clips may be named on the command line (default: all five). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
@@ -83,11 +83,17 @@ ffmpeg_recipe() { # clip fit WxH limit out still -> seconds; scales down until t
     awk -v ns=$((end - start)) 'BEGIN { printf "%.2f", ns / 1e9 }'
 }
 
-quality() { # file reference.rgb WxH frames -> "psnr ssim bandpsnr"
-    local log
-    log=$(ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 -s "$3" -r $rate -i "$2" \
-        -lavfi "[0]fps=$rate,scale=$3:flags=bicubic,format=gbrp,split=3[a0][a1][a2];[1]format=gbrp,split=3[b0][b1][b2];[a0][b0]psnr;[a1][b1]ssim;[a2]boxblur=4:1[c];[b2]boxblur=4:1[d];[c][d]psnr" \
-        -frames:v "$4" -f null - 2>&1)
+quality() { # file frames box? -> "psnr ssim bandpsnr" against the clip itself: the picture
+    # (inside the bars of a box) scaled back to the clip's size, dropped frames repeated
+    local log w h crop=""
+    IFS=x read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$1")
+    if [ "$3" = box ]; then
+        # The clip is wider than high: it fills the box's width, centred between bars.
+        crop="crop=$w:$((w * 9 / 16)):0:$(((h - w * 9 / 16) / 2)),"
+    fi
+    log=$(ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$name.rgb" \
+        -lavfi "[0]fps=$rate,${crop}scale=$size:flags=bicubic,format=gbrp,split=3[a0][a1][a2];[1]format=gbrp,split=3[b0][b1][b2];[a0][b0]psnr;[a1][b1]ssim;[a2]boxblur=4:1[c];[b2]boxblur=4:1[d];[c][d]psnr" \
+        -frames:v "$2" -f null - 2>&1)
     echo "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 1p | cut -d: -f2)" \
         "$(grep -o 'All:[0-9.]*' <<<"$log" | tail -n1 | cut -d: -f2)" \
         "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 2p | cut -d: -f2)"
@@ -103,20 +109,18 @@ for name in "${clips[@]}"; do
         full=$(fitted "$fit" "$bw" "$bh")
         kind=anim ext=gif frames=45
         if [ "$tag" = telegram ]; then kind=still ext=webp frames=1; fi
-        ff -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$name.rgb" -frames:v $frames \
-            -vf "$(fit_filter "$fit" "$full")" -pix_fmt rgb24 -f rawvideo "$work/ref.rgb"
         read -r bytes got nframes tries secs < <("$encode" "$tag" $size $delay "$work/$name.rgb" "$work/ours.$ext" || true)
         if [ "$bytes" = nothing ]; then
             printf '%-8s %-9s %-7s %9s\n' "$name" "$tag" Mimora "nothing fits"
         else
-            read -r psnr ssim band < <(quality "$work/ours.$ext" "$work/ref.rgb" "$full" $frames)
+            read -r psnr ssim band < <(quality "$work/ours.$ext" $frames "$fit")
             printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s %s\n' "$name" "$tag" Mimora "$bytes" "$got" \
                 "$psnr" "$ssim" "$band" "$secs" "$nframes/$tries"
         fi
         secs=$(ffmpeg_recipe "$name" "$fit" "$full" "$limit" "$work/ff.$ext" $kind)
         bytes=$(stat -c %s "$work/ff.$ext")
         got=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$work/ff.$ext")
-        read -r psnr ssim band < <(quality "$work/ff.$ext" "$work/ref.rgb" "$full" $frames)
+        read -r psnr ssim band < <(quality "$work/ff.$ext" $frames "$fit")
         printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s\n' "$name" "$tag" ffmpeg "$bytes" "$got" \
             "$psnr" "$ssim" "$band" "$secs"
     done

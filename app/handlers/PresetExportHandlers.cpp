@@ -184,6 +184,8 @@ void ExportCustom(const Controls &c)
 void AddExportAsMenu(QMenu *menu, const Controls &c)
 {
     QMenu *presets = menu->addMenu(QStringLiteral("导出为"));
+    // One export at a time: the running one shows its progress.
+    presets->setEnabled(!ExporterOf(c).job.isBusy());
     for (const ExportPreset &preset : ExportPresets())
         presets->addAction(preset.name, menu, [c, preset] { Export(c, preset); });
     presets->addAction(QStringLiteral("自定义..."), menu, [c] { ExportCustom(c); });
