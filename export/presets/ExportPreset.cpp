@@ -118,8 +118,7 @@ QSize FittedSize(const ExportPreset &preset, QSize picture, double scale)
     switch (preset.fit) {
     case PresetFit::Box:
         factor = std::min(double(preset.bound.width()) / picture.width(),
-                          double(preset.bound.height()) / picture.height()) *
-                 std::clamp(scale, 0.0, 1.0);
+                          double(preset.bound.height()) / picture.height());
         break;
     case PresetFit::LongSide:
         factor = std::min(1.0, preset.bound.width() / longSide) * std::clamp(scale, 0.0, 1.0);
@@ -130,10 +129,8 @@ QSize FittedSize(const ExportPreset &preset, QSize picture, double scale)
     }
     QSize size = Scaled(picture, factor);
     // Rounding must not take the long side past the bound (the exact side stays exact).
-    if (preset.fit == PresetFit::LongSideExactly || scale >= 1.0)
+    if (preset.fit != PresetFit::LongSide || scale >= 1.0)
         size = size.boundedTo(preset.bound);
-    if (preset.fit == PresetFit::Box)
-        size = size.boundedTo(FileSize(preset, picture, scale));
     return size;
 }
 
@@ -141,12 +138,7 @@ QSize FileSize(const ExportPreset &preset, QSize picture, double scale)
 {
     if (picture.isEmpty())
         return {};
-    if (preset.fit != PresetFit::Box)
-        return FittedSize(preset, picture, scale);
-    // A smaller box keeps the box's shape.
-    const double s = std::clamp(scale, 0.0, 1.0);
-    return QSize(std::max(1, int(std::lround(preset.bound.width() * s))),
-                 std::max(1, int(std::lround(preset.bound.height() * s))));
+    return preset.fit == PresetFit::Box ? preset.bound : FittedSize(preset, picture, scale);
 }
 
 PresetFormat FormatFor(const ExportPreset &preset, bool animated)

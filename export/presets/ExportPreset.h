@@ -21,8 +21,8 @@ enum class PresetFormat
 /** How a preset sizes the picture. */
 enum class PresetFit
 {
-    Box, // bound (or a smaller box of its shape), the picture fitted inside, the rest left empty
-    LongSide,       // the picture shrunk until its long side is at most bound.width(), never grown
+    Box,      // exactly bound, the picture fitted inside and the rest left empty (letterboxed)
+    LongSide, // the picture shrunk until its long side is at most bound.width(), never grown
     LongSideExactly // the long side exactly bound.width(), the picture grown or shrunk to it
 };
 
@@ -58,18 +58,17 @@ ExportPreset CustomPreset(const CustomExport &custom);
 
 /**
  * The size the picture takes in the file at the preset's bound times scale (0 < scale <= 1;
- * below 1 only where MayShrink): never empty for a picture that is not.
+ * below 1 only where the fit is LongSide): never empty for a picture that is not.
  */
 QSize FittedSize(const ExportPreset &preset, QSize picture, double scale = 1.0);
 
-/** The file's size: FittedSize, or the box (times scale) for a Box fit. */
+/** The file's size: FittedSize, or the box for a Box fit. */
 QSize FileSize(const ExportPreset &preset, QSize picture, double scale = 1.0);
 
 /** Whether the search may make the picture smaller than the preset's bound. */
 inline bool MayShrink(const ExportPreset &preset)
 {
-    // A sticker's or emoji's box is the most it may be; Telegram wants one side exactly.
-    return preset.fit != PresetFit::LongSideExactly;
+    return preset.fit == PresetFit::LongSide;
 }
 
 /** The format the preset writes for a still picture or an animation. */

@@ -160,8 +160,6 @@ private slots:
             << "微信表情" << QSize(1000, 500) << 1.0 << QSize(240, 120) << QSize(240, 240);
         QTest::newRow("sticker small")
             << "微信表情" << QSize(60, 120) << 1.0 << QSize(120, 240) << QSize(240, 240);
-        QTest::newRow("sticker scaled")
-            << "微信表情" << QSize(1000, 500) << 0.5 << QSize(120, 60) << QSize(120, 120);
         QTest::newRow("emoji") << "Slack 表情" << QSize(379, 384) << 1.0 << QSize(126, 128)
                                << QSize(128, 128);
         // One side exactly 512, the other at most.
