@@ -7,6 +7,7 @@
 #include "app/handlers/ExportHandlers.h"
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/PictureInput.h"
+#include "app/handlers/PresetExportHandlers.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Notice.h"
 #include "canvas/CanvasView.h"
@@ -58,6 +59,7 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
     ShowKey(menu->addAction(QStringLiteral("另存为..."), menu,
                             [c, &animationExports] { SavePictureAs(c, animationExports); }),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    AddExportAsMenu(menu, c);
 }
 
 // An animation out whole, as a GIF; greyed for a still picture.

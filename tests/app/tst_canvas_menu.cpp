@@ -169,13 +169,27 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QStringList texts;
     for (QAction *action : m_menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(
-        texts,
-        QStringList(
-            {"打开图片...",    "粘贴图片", "|",        "适合窗口",   "实际像素",     "原图大小",
-             "打开所在文件夹", "|",        "复制图片", "保存到桌面", "另存为...",    "|",
-             "保存动图到桌面", "复制动图", "|",        "添加文字",   "经典上下文字", "|",
-             "撤销",           "重做"}));
+    QCOMPARE(texts, QStringList({"打开图片...",
+                                 "粘贴图片",
+                                 "|",
+                                 "适合窗口",
+                                 "实际像素",
+                                 "原图大小",
+                                 "打开所在文件夹",
+                                 "|",
+                                 "复制图片",
+                                 "保存到桌面",
+                                 "另存为...",
+                                 "导出为",
+                                 "|",
+                                 "保存动图到桌面",
+                                 "复制动图",
+                                 "|",
+                                 "添加文字",
+                                 "经典上下文字",
+                                 "|",
+                                 "撤销",
+                                 "重做"}));
     QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -186,6 +200,11 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QCOMPARE(entry(QStringLiteral("保存到桌面"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(entry(QStringLiteral("另存为..."))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QStringList places;
+    for (QAction *action : entry(QStringLiteral("导出为"))->menu()->actions())
+        places.append(action->text());
+    QCOMPARE(places, QStringList({"微信表情", "微信聊天", "Telegram 贴纸", "Discord", "Slack 表情",
+                                  "自定义..."}));
     // The GIF entries are for animations only.
     QVERIFY(!entry(QStringLiteral("保存动图到桌面"))->isEnabled());
     QVERIFY(!entry(QStringLiteral("复制动图"))->isEnabled());

@@ -54,9 +54,9 @@ def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, sessio
         app.right_click(150, 100)
         app.settled_screenshot("menu")
         # From no choice, Up takes the last entry not greyed, 经典上下文字 (撤销 and 重做 are:
-        # nothing changed); past 添加文字, 另存为..., 保存到桌面 and 复制图片 (the greyed GIF
-        # entries are skipped too) the sixth reaches 打开所在文件夹.
-        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Return")
+        # nothing changed); past 添加文字, 导出为, 另存为..., 保存到桌面 and 复制图片 (the greyed
+        # GIF entries are skipped too) the seventh reaches 打开所在文件夹.
+        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return")
         assert read_line(manager).split() == ["ShowItems", saved.as_uri()]
     finally:
         app.stop()

@@ -89,7 +89,8 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
                 m_quantiser.add(row[x]);
     }
     // A frame after the first needs one entry for "unchanged".
-    out.palette = m_quantiser.palette(first ? 256 : 255, m_options.reserved);
+    const int colours = std::clamp(m_options.colours, 2, 256);
+    out.palette = m_quantiser.palette(first ? colours : colours - 1, m_options.reserved);
     if (!first) {
         out.transparentIndex = int(out.palette.size());
         out.palette.push_back(qRgb(0, 0, 0));

@@ -21,6 +21,8 @@ struct GifQuantiseOptions
      * It is applied only to smooth areas whose colours fall between palette entries.
      */
     double dither = 0.5;
+    /** Palette entries in every frame, the transparent one included (2 … 256). */
+    int colours = 256;
 };
 
 /**

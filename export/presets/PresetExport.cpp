@@ -1,0 +1,246 @@
+#include "export/presets/PresetExport.h"
+
+#include "export/files/DateTimeText.h"
+#include "export/presets/FittedFrames.h"
+#include "export/presets/SizeSearch.h"
+#include "export/presets/StillEncoders.h"
+#include "export/still/WriteAll.h"
+
+#include <algorithm>
+
+namespace mimora {
+
+namespace {
+
+// Encodes an animation takes at most; a still is quick, so it may take more.
+constexpr int kAnimationAttempts = 7;
+constexpr int kStillAttempts = 12;
+// The search shrinks a picture no further than this long side.
+constexpr int kSmallestSide = 48;
+// A GIF frame shorter than this is shown for 100 ms by browsers and chat programs.
+constexpr int kShortestDelayMs = 20;
+
+// One encode of the search.
+struct Pass
+{
+    QByteArray bytes;
+    qint64 size = 0; // the file's bytes, or their estimate when it stopped once over the limit
+    bool overLimit = false;
+    bool cancelled = false;
+    bool failed = false; // written incompletely for another reason (no frames, no memory)
+    bool sourceFailed = false;
+    int frames = 0;
+    QSize fileSize;
+    int meanDelayMs = 0;
+};
+
+// Progress over the whole search: each encode takes an equal share.
+struct SearchProgress
+{
+    AnimationExportControl &control;
+    int attempt = 0;
+    int attempts = 1;
+    int frames = 1;
+
+    void tell(int done) const
+    {
+        if (control.progress)
+            control.progress(attempt * frames + std::min(done, frames), attempts * frames);
+    }
+};
+
+SearchSpace SpaceFor(const ExportPreset &preset, PresetFormat format, QSize picture, int frames,
+                     int delayMs)
+{
+    SearchSpace space;
+    space.format = format;
+    space.frames = frames;
+    space.frameDelayMs = std::max(delayMs, kShortestDelayMs);
+    space.mayShrink = MayShrink(preset);
+    const QSize full = FittedSize(preset, picture);
+    const int longSide = std::max(full.width(), full.height());
+    space.minScale = longSide > kSmallestSide ? double(kSmallestSide) / longSide : 1.0;
+    return space;
+}
+
+// The animation's frames fitted and encoded as GIF or WebP; stops once over limit.
+Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetFormat format,
+                  const EncodeSetting &setting, qint64 limit, const SearchProgress &progress)
+{
+    Pass pass;
+    auto frames = input.make();
+    const QSize picture = frames->size();
+    const QSize fitted = FittedSize(preset, picture, setting.scale);
+    pass.fileSize = FileSize(preset, picture, setting.scale);
+    FittedFrames source(std::move(frames), fitted, pass.fileSize, setting.frameStep,
+                        preset.firstFrameOnly ? 1 : INT_MAX);
+
+    int done = 0;
+    AnimationExportControl own;
+    own.progress = [&](int d, int) {
+        done = d;
+        progress.tell(d);
+        if (progress.control.cancel.load())
+            own.cancel.store(true);
+    };
+    const ByteSink sink = [&](const char *data, qsizetype size) {
+        pass.bytes.append(data, size);
+        if (pass.bytes.size() <= limit)
+            return true;
+        pass.overLimit = true;
+        return false;
+    };
+    const int total = std::max(source.frameCount(), 1);
+    AnimationExportResult result;
+    if (format == PresetFormat::Webp) {
+        result = ExportWebp(source, sink, &own);
+    } else {
+        GifQuantiseOptions options;
+        options.reserved = input.reserved;
+        options.dither = setting.dither ? options.dither : 0.0;
+        options.colours = setting.colours;
+        result = ExportGif(source, sink, options, &own);
+    }
+    pass.cancelled = progress.control.cancel.load();
+    pass.sourceFailed = result.sourceFailed;
+    pass.frames = result.framesRead;
+    pass.meanDelayMs = source.meanSourceDelayMs();
+    if (pass.overLimit) {
+        // What the rest would have added, at the rate the frames so far took.
+        pass.size = pass.bytes.size() * total / std::max(done, 1);
+        pass.size = std::max<qint64>(pass.size, limit + 1);
+        pass.bytes.clear();
+    } else {
+        pass.failed = !result.complete && !pass.cancelled;
+        pass.size = pass.bytes.size();
+    }
+    return pass;
+}
+
+// A still picture, or an animation's first frame, fitted and encoded.
+Pass EncodeShown(const QImage &shown, const ExportPreset &preset, PresetFormat format,
+                 const EncodeSetting &setting)
+{
+    Pass pass;
+    const QSize fitted = FittedSize(preset, shown.size(), setting.scale);
+    pass.fileSize = FileSize(preset, shown.size(), setting.scale);
+    // Empty bars are see-through where the format can show it.
+    const QColor fill = format == PresetFormat::Png ? QColor(Qt::transparent) : QColor(Qt::white);
+    pass.bytes = EncodeStill(FitInto(shown, fitted, pass.fileSize, fill), format, setting.quality);
+    pass.failed = pass.bytes.isEmpty();
+    pass.size = pass.bytes.size();
+    pass.frames = 1;
+    return pass;
+}
+
+bool EncodesFrames(const ExportPreset &preset, PresetFormat format, bool animated)
+{
+    if (format == PresetFormat::Gif)
+        return true;
+    return format == PresetFormat::Webp && animated && !preset.firstFrameOnly;
+}
+
+} // namespace
+
+PresetExportResult EncodeForPreset(const AnimationSnapshot &snapshot, const ExportPreset &preset,
+                                   AnimationExportControl &control)
+{
+    return EncodeForPreset({[snapshot] { return SnapshotFrames(snapshot); }, snapshot.isAnimated(),
+                            CaptionColours(snapshot.shown)},
+                           preset, control);
+}
+
+PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset &preset,
+                                   AnimationExportControl &control)
+{
+    PresetExportResult result;
+    const bool animated = input.animated;
+    result.format = FormatFor(preset, animated);
+    const bool frames = EncodesFrames(preset, result.format, animated);
+    result.firstFrameOnly = animated && (!frames || preset.firstFrameOnly);
+
+    // A still, or the first frame, is rendered once at full size; frames are rendered anew
+    // for each encode, one at a time.
+    QImage shown;
+    int frameCount = 1;
+    QSize picture;
+    {
+        auto source = input.make();
+        picture = source->size();
+        if (frames) {
+            frameCount = result.firstFrameOnly ? 1 : std::max(source->frameCount(), 1);
+        } else if (std::optional<PictureFrame> first = source->next()) {
+            shown = std::move(first->image);
+        }
+    }
+    if (picture.isEmpty() || (!frames && shown.isNull())) {
+        result.saved.error = QStringLiteral("nothing to export");
+        return result;
+    }
+
+    SearchProgress progress{control, 0, frames ? kAnimationAttempts : kStillAttempts,
+                            frames ? frameCount : 1};
+    // The frame rate is known once the first encode has read the frames; until then only
+    // the best setting is asked for, which keeps every frame.
+    SizeSearch search(SpaceFor(preset, result.format, picture, frameCount, 100), preset.byteLimit,
+                      progress.attempts);
+    Pass kept;
+    while (std::optional<EncodeSetting> setting = search.next()) {
+        if (control.cancel.load())
+            break;
+        Pass pass = frames ? EncodeFrames(input, preset, result.format, *setting, preset.byteLimit,
+                                          progress)
+                           : EncodeShown(shown, preset, result.format, *setting);
+        if (pass.cancelled || control.cancel.load())
+            break;
+        if (pass.failed) {
+            result.saved.error = QStringLiteral("the picture could not be encoded");
+            return result;
+        }
+        if (search.attempts() == 0 && frames && frameCount > 1) {
+            search =
+                SizeSearch(SpaceFor(preset, result.format, picture, frameCount, pass.meanDelayMs),
+                           preset.byteLimit, progress.attempts);
+        }
+        search.record(*setting, pass.size);
+        if (search.best() == *setting)
+            kept = std::move(pass);
+        ++progress.attempt;
+        progress.tell(0);
+    }
+    result.attempts = search.attempts();
+    if (control.cancel.load()) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!search.best()) {
+        result.nothingFits = true;
+        result.saved.error = QStringLiteral("no setting fits %1 bytes").arg(preset.byteLimit);
+        return result;
+    }
+    result.bytes = std::move(kept.bytes);
+    result.size = kept.fileSize;
+    result.frames = kept.frames;
+    result.partial = kept.sourceFailed;
+    result.saved.ok = true;
+    return result;
+}
+
+PresetExportResult ExportForPreset(const AnimationSnapshot &snapshot, const ExportPreset &preset,
+                                   const QString &folder, const QDateTime &when,
+                                   AnimationExportControl &control)
+{
+    PresetExportResult result = EncodeForPreset(snapshot, preset, control);
+    if (!result.saved.ok)
+        return result;
+    result.saved =
+        WriteFolderFile(folder, DateTimeText(when) + u'-' + preset.tag, ExtensionOf(result.format),
+                        Naming::NeverReplace, [&](int fd) -> std::optional<QString> {
+                            if (WriteAll(fd, result.bytes.constData(), result.bytes.size()))
+                                return std::nullopt;
+                            return QStringLiteral("the file could not be written");
+                        });
+    return result;
+}
+
+} // namespace mimora

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "export/presets/ExportPreset.h"
+
+#include <optional>
+#include <vector>
+
+namespace mimora {
+
+/** One way of encoding a picture for a preset: the knobs the search turns. */
+struct EncodeSetting
+{
+    double scale = 1.0; // of the preset's size; below 1 only where the preset lets it shrink
+    int frameStep = 1;  // one frame of every frameStep kept, showing as long as all of them
+    int colours = 256;  // GIF palette entries
+    bool dither = true; // GIF ordered dithering of smooth areas
+    int quality = 0;    // JPEG and lossy WebP quality; 0 where the format has none
+
+    bool operator==(const EncodeSetting &) const = default;
+};
+
+/** What may be turned for one picture and format. */
+struct SearchSpace
+{
+    PresetFormat format = PresetFormat::Gif;
+    /** Frames in what is written (1 for a still or a first frame only). */
+    int frames = 1;
+    /** The frames' usual delay, in ms: how far the frame rate may drop. */
+    int frameDelayMs = 100;
+    /** Whether the picture may be made smaller than the preset's size. */
+    bool mayShrink = false;
+    /** The smallest scale the picture may go to, where it may shrink at all. */
+    double minScale = 1.0;
+};
+
+/** Every setting the search may pick for space, each allowed one once. */
+std::vector<EncodeSetting> Candidates(const SearchSpace &space);
+
+/**
+ * How much worse a setting looks than the best the preset allows, in rough decibels of
+ * PSNR: 0 for the best; a smaller picture, fewer frames a second, fewer colours, no
+ * dithering and a lower quality each cost some.
+ */
+double LookLoss(const EncodeSetting &setting, const SearchSpace &space);
+
+/**
+ * The bytes a setting takes relative to the best one (1.0), as formats usually behave; the
+ * search corrects it with the bytes it measures.
+ */
+double ModelBytes(const EncodeSetting &setting);
+
+/**
+ * Finds the best-looking setting whose file fits a byte limit in a few encodes: it tries the
+ * best-looking setting first, then, guided by the bytes measured so far, the best-looking one
+ * expected to fit, and after a fit the better-looking ones expected to fit too. It never
+ * takes a setting whose file was over the limit, and gives up when no setting is expected to
+ * fit and the smallest one does not.
+ */
+class SizeSearch
+{
+public:
+    SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts);
+
+    /** The next setting to encode, or nullopt when the search is over. */
+    std::optional<EncodeSetting> next() const;
+
+    /**
+     * What encoding setting gave: its bytes (an estimate when the encode stopped early, once
+     * it was over the limit).
+     */
+    void record(const EncodeSetting &setting, qint64 bytes);
+
+    /** The best-looking setting that fitted so far. */
+    std::optional<EncodeSetting> best() const { return m_best; }
+
+    int attempts() const { return int(m_tried.size()); }
+    qint64 byteLimit() const { return m_limit; }
+
+private:
+    struct Tried
+    {
+        EncodeSetting setting;
+        qint64 bytes = 0;
+    };
+
+    double predictedBytes(const EncodeSetting &setting) const;
+    bool knownTooLarge(const EncodeSetting &setting) const;
+    bool tried(const EncodeSetting &setting) const;
+
+    SearchSpace m_space;
+    qint64 m_limit;
+    int m_maxAttempts;
+    std::vector<EncodeSetting> m_candidates; // best-looking first
+    std::vector<Tried> m_tried;
+    std::optional<EncodeSetting> m_best;
+};
+
+} // namespace mimora

@@ -1,0 +1,345 @@
+// Pictures made for where they go: the presets' sizes, the search's choice under a byte limit
+// (against encoders whose bytes the model does not know exactly), and whole encodes of an
+// animation and a still that must stay under the limit or write nothing.
+#include "DecodedAnimation.h"
+#include "export/animation/AnimationExport.h"
+#include "export/presets/PresetExport.h"
+#include "export/presets/SizeSearch.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+using namespace mimora;
+
+Q_DECLARE_METATYPE(mimora::SearchSpace)
+
+namespace {
+
+const ExportPreset &Preset(const QString &name)
+{
+    for (const ExportPreset &p : ExportPresets())
+        if (p.name == name)
+            return p;
+    qFatal("no preset %s", qPrintable(name));
+}
+
+// A file's bytes as a real encoder might give them: the model's, bent by how the picture
+// responds to each knob, with a wobble of a few per cent from setting to setting.
+using Encoder = std::function<qint64(const EncodeSetting &)>;
+
+Encoder Bent(double full, double scaleExponent, double wobble)
+{
+    return [=](const EncodeSetting &s) {
+        const double bent = std::pow(s.scale, scaleExponent - 1.8);
+        const double noise =
+            1.0 + wobble * std::sin(97.0 * s.scale + 13.0 * s.frameStep + s.colours + s.quality +
+                                    (s.dither ? 5.0 : 0.0));
+        return qint64(full * ModelBytes(s) * bent * noise);
+    };
+}
+
+struct Outcome
+{
+    std::optional<EncodeSetting> best;
+    int attempts = 0;
+    bool triedOverAndKept = false;
+};
+
+Outcome Run(const SearchSpace &space, qint64 limit, int maxAttempts, const Encoder &encode)
+{
+    SizeSearch search(space, limit, maxAttempts);
+    Outcome out;
+    while (std::optional<EncodeSetting> s = search.next()) {
+        const qint64 bytes = encode(*s);
+        search.record(*s, bytes);
+        if (bytes > limit && search.best() == *s)
+            out.triedOverAndKept = true;
+    }
+    out.best = search.best();
+    out.attempts = search.attempts();
+    return out;
+}
+
+// The best look any setting under the limit has, knowing every file's bytes.
+double BestPossibleLoss(const SearchSpace &space, qint64 limit, const Encoder &encode)
+{
+    double best = HUGE_VAL;
+    for (const EncodeSetting &s : Candidates(space))
+        if (encode(s) <= limit)
+            best = std::min(best, LookLoss(s, space));
+    return best;
+}
+
+SearchSpace Space(PresetFormat format, int frames, int delayMs, bool mayShrink)
+{
+    SearchSpace space;
+    space.format = format;
+    space.frames = frames;
+    space.frameDelayMs = delayMs;
+    space.mayShrink = mayShrink;
+    space.minScale = mayShrink ? 0.1 : 1.0;
+    return space;
+}
+
+// Frames of coloured noise over a gradient, each different: hard for any encoder.
+class NoiseFrames final : public AnimationSource
+{
+public:
+    NoiseFrames(QSize size, int frames) : m_size(size), m_frames(frames) {}
+    QSize size() const override { return m_size; }
+    int frameCount() override { return m_frames; }
+    int loopCount() override { return -1; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_given == m_frames)
+            return std::nullopt;
+        QImage frame(m_size, QImage::Format_RGB32);
+        QRandomGenerator random(quint32(m_given + 1));
+        for (int y = 0; y < m_size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
+            for (int x = 0; x < m_size.width(); ++x)
+                row[x] = qRgb(x * 255 / m_size.width(), int(random.bounded(256)),
+                              y * 255 / m_size.height());
+        }
+        ++m_given;
+        return PictureFrame{frame, 40};
+    }
+    bool failed() const override { return false; }
+
+private:
+    QSize m_size;
+    int m_frames;
+    int m_given = 0;
+};
+
+QByteArray NoiseGif(QSize size, int frames)
+{
+    NoiseFrames source(size, frames);
+    QByteArray bytes;
+    ExportGif(source,
+              [&bytes](const char *data, qsizetype n) {
+                  bytes.append(data, n);
+                  return true;
+              },
+              {});
+    return bytes;
+}
+
+AnimationSnapshot Snapshot(const QImage &first, QByteArray animation)
+{
+    AnimationSnapshot snapshot;
+    snapshot.shown.canvas = {first.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                             first.size(),
+                             true,
+                             QColor(240, 240, 240),
+                             {}};
+    snapshot.animation = std::move(animation);
+    return snapshot;
+}
+
+} // namespace
+
+class ExportPresetsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizes_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("fitted");
+        QTest::addColumn<QSize>("file");
+        // Letterboxed into the box, grown or shrunk.
+        QTest::newRow("sticker wide")
+            << "微信表情" << QSize(1000, 500) << 1.0 << QSize(240, 120) << QSize(240, 240);
+        QTest::newRow("sticker small")
+            << "微信表情" << QSize(60, 120) << 1.0 << QSize(120, 240) << QSize(240, 240);
+        QTest::newRow("emoji") << "Slack 表情" << QSize(379, 384) << 1.0 << QSize(126, 128)
+                               << QSize(128, 128);
+        // One side exactly 512, the other at most.
+        QTest::newRow("telegram up")
+            << "Telegram 贴纸" << QSize(300, 200) << 1.0 << QSize(512, 341) << QSize(512, 341);
+        QTest::newRow("telegram tall")
+            << "Telegram 贴纸" << QSize(600, 800) << 1.0 << QSize(384, 512) << QSize(384, 512);
+        // Never grown; shrunk to the long side, and further where the search asks.
+        QTest::newRow("chat small")
+            << "微信聊天" << QSize(300, 200) << 1.0 << QSize(300, 200) << QSize(300, 200);
+        QTest::newRow("chat large")
+            << "微信聊天" << QSize(1000, 500) << 1.0 << QSize(480, 240) << QSize(480, 240);
+        QTest::newRow("chat scaled")
+            << "微信聊天" << QSize(1000, 500) << 0.5 << QSize(240, 120) << QSize(240, 120);
+        QTest::newRow("discord photo")
+            << "Discord" << QSize(4000, 3000) << 1.0 << QSize(1920, 1440) << QSize(1920, 1440);
+        QTest::newRow("a line") << "Discord" << QSize(30000, 2) << 1.0 << QSize(1920, 1)
+                                << QSize(1920, 1);
+    }
+    void sizes()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QSize, picture);
+        QFETCH(double, scale);
+        QFETCH(QSize, fitted);
+        QFETCH(QSize, file);
+        QCOMPARE(FittedSize(Preset(preset), picture, scale), fitted);
+        QCOMPARE(FileSize(Preset(preset), picture, scale), file);
+    }
+
+    void byteText()
+    {
+        QCOMPARE(ByteText(412'999), QStringLiteral("412 kB"));
+        QCOMPARE(ByteText(999), QStringLiteral("999 B"));
+        // A file just under 10 MB never reads as 10 MB.
+        QCOMPARE(ByteText(9'999'999), QStringLiteral("9.9 MB"));
+    }
+
+    void candidatesKeepTheirBounds()
+    {
+        // 25 frames a second may drop to five, no further; a box never shrinks.
+        const auto box = Candidates(Space(PresetFormat::Gif, 100, 40, false));
+        QVERIFY(!box.empty());
+        int widestStep = 0;
+        for (const EncodeSetting &s : box) {
+            QCOMPARE(s.scale, 1.0);
+            widestStep = std::max(widestStep, s.frameStep);
+        }
+        QCOMPARE(widestStep, 5);
+        // Slow animations keep every frame; stills have no frames to drop and no palette.
+        for (const EncodeSetting &s : Candidates(Space(PresetFormat::Gif, 10, 150, true)))
+            QCOMPARE(s.frameStep, 1);
+        for (const EncodeSetting &s : Candidates(Space(PresetFormat::Jpeg, 1, 0, true))) {
+            QCOMPARE(s.frameStep, 1);
+            QCOMPARE(s.colours, 256);
+            QVERIFY(s.quality > 0);
+        }
+    }
+
+    void searchChoosesUnderTheLimit_data()
+    {
+        QTest::addColumn<SearchSpace>("space");
+        QTest::addColumn<double>("full"); // bytes of the best setting
+        QTest::addColumn<double>("scaleExponent");
+        QTest::addColumn<double>("wobble");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("maxAttempts");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<double>("slack"); // how much worse than the best possible it may look
+
+        const SearchSpace gif = Space(PresetFormat::Gif, 60, 40, true);
+        const SearchSpace box = Space(PresetFormat::Gif, 60, 40, false);
+        const SearchSpace jpeg = Space(PresetFormat::Jpeg, 1, 0, true);
+        QTest::newRow("fits at once")
+            << gif << 4e5 << 1.8 << 0.0 << qint64(500'000) << 7 << true << 0.0;
+        // Aiming 4 % under the limit may cost a step of the finest knob.
+        QTest::newRow("exact model")
+            << gif << 3e6 << 1.8 << 0.0 << qint64(1'000'000) << 7 << true << 0.6;
+        QTest::newRow("bytes fall slower")
+            << gif << 3e6 << 1.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5;
+        QTest::newRow("bytes fall faster")
+            << gif << 3e7 << 2.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5;
+        QTest::newRow("box: colours and frames")
+            << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7 << true << 1.5;
+        QTest::newRow("jpeg") << jpeg << 3e6 << 1.9 << 0.04 << qint64(1'000'000) << 12 << true
+                              << 1.0;
+        // 3000 frames for a 128 kB emoji: nothing fits, found in a few encodes.
+        QTest::newRow("nothing fits") << Space(PresetFormat::Gif, 3000, 40, false) << 5e7 << 1.8
+                                      << 0.05 << qint64(125'440) << 7 << false << 0.0;
+    }
+    void searchChoosesUnderTheLimit()
+    {
+        QFETCH(SearchSpace, space);
+        QFETCH(double, full);
+        QFETCH(double, scaleExponent);
+        QFETCH(double, wobble);
+        QFETCH(qint64, limit);
+        QFETCH(int, maxAttempts);
+        QFETCH(bool, fits);
+        QFETCH(double, slack);
+        const Encoder encode = Bent(full, scaleExponent, wobble);
+        const Outcome out = Run(space, limit, maxAttempts, encode);
+        QVERIFY(out.attempts <= maxAttempts);
+        QVERIFY2(!out.triedOverAndKept, "kept a setting over the limit");
+        QCOMPARE(bool(out.best), fits);
+        if (!fits) {
+            QVERIFY2(out.attempts <= 3, "many encodes to find that nothing fits");
+            return;
+        }
+        QVERIFY(encode(*out.best) <= limit);
+        const double loss = LookLoss(*out.best, space);
+        const double possible = BestPossibleLoss(space, limit, encode);
+        QVERIFY2(loss <= possible + slack,
+                 qPrintable(QStringLiteral("looks %1 dB worse than the best possible %2")
+                                .arg(loss - possible)
+                                .arg(possible)));
+    }
+
+    void animationStaysUnderTheLimit()
+    {
+        // 40 frames of 300 × 200 noise, far over an emoji's 128 kB at full rate.
+        const QByteArray gif = NoiseGif(QSize(300, 200), 40);
+        QVERIFY(gif.size() > 1'000'000);
+        const Decoded source = DecodeAnimation(gif);
+        const AnimationSnapshot snapshot = Snapshot(source.frames.first(), gif);
+        AnimationExportControl control;
+        int lastDone = -1, lastTotal = 0;
+        bool forward = true;
+        control.progress = [&](int done, int total) {
+            forward = forward && done >= lastDone;
+            lastDone = done;
+            lastTotal = total;
+        };
+
+        CustomExport custom;
+        custom.longSide = 300;
+        custom.byteLimit = 400'000;
+        const PresetExportResult fitted = EncodeForPreset(snapshot, CustomPreset(custom), control);
+        QVERIFY(fitted.saved.ok);
+        QVERIFY(fitted.bytes.size() <= custom.byteLimit);
+        QVERIFY(forward && lastTotal > 0);
+        const Decoded written = DecodeAnimation(fitted.bytes, "gif");
+        QCOMPARE(written.frames.size(), fitted.frames);
+        QCOMPARE(written.frames.first().size(), fitted.size);
+        QVERIFY(fitted.size.width() <= 300);
+        // Frames dropped keep the animation's length.
+        const int length = std::accumulate(written.delays.begin(), written.delays.end(), 0);
+        QVERIFY2(std::abs(length - 40 * 40) <= 20, qPrintable(QString::number(length)));
+
+        // The same into 2 kB: nothing fits and nothing comes back.
+        custom.byteLimit = 2'000;
+        const PresetExportResult none = EncodeForPreset(snapshot, CustomPreset(custom), control);
+        QVERIFY(none.nothingFits);
+        QVERIFY(!none.saved.ok);
+        QVERIFY(none.bytes.isEmpty());
+        QVERIFY(none.attempts <= 3);
+    }
+
+    void stillLetterboxedSeeThrough()
+    {
+        QImage photo(400, 200, QImage::Format_RGB32);
+        photo.fill(QColor(200, 30, 30));
+        AnimationSnapshot snapshot = Snapshot(photo, {});
+        AnimationExportControl control;
+        const PresetExportResult png = EncodeForPreset(snapshot, Preset("微信表情"), control);
+        QVERIFY(png.saved.ok);
+        QCOMPARE(png.format, PresetFormat::Png);
+        const QImage read = QImage::fromData(png.bytes, "png");
+        QCOMPARE(read.size(), QSize(240, 240));
+        QCOMPARE(qAlpha(read.pixel(120, 5)), 0); // the bar above
+        QCOMPARE(read.pixelColor(120, 120), QColor(200, 30, 30));
+        // Telegram takes a still WebP; an animation goes out as its first frame.
+        const QByteArray gif = NoiseGif(QSize(200, 100), 3);
+        const PresetExportResult webp = EncodeForPreset(
+            Snapshot(DecodeAnimation(gif).frames.first(), gif), Preset("Telegram 贴纸"), control);
+        QVERIFY(webp.saved.ok && webp.firstFrameOnly);
+        QCOMPARE(webp.frames, 1);
+        QCOMPARE(QImage::fromData(webp.bytes, "webp").size(), QSize(512, 256));
+    }
+};
+
+QTEST_MAIN(ExportPresetsTest)
+#include "tst_export_presets.moc"
