@@ -1,12 +1,14 @@
 #include "export/presets/PresetExport.h"
 
 #include "export/files/DateTimeText.h"
+#include "export/files/FileError.h"
 #include "export/presets/FittedFrames.h"
 #include "export/presets/SizeSearch.h"
 #include "export/presets/StillEncoders.h"
 #include "export/still/WriteAll.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace mimora {
 
@@ -80,8 +82,8 @@ Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetF
     own.progress = [&](int d, int) {
         done = d;
         progress.tell(d);
-        if (progress.control.cancel.load())
-            own.cancel.store(true);
+        if (progress.control.cancelled())
+            own.cancel();
     };
     const ByteSink sink = [&](const char *data, qsizetype size) {
         pass.bytes.append(data, size);
@@ -101,7 +103,7 @@ Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetF
         options.colours = setting.colours;
         result = ExportGif(source, sink, options, &own);
     }
-    pass.cancelled = progress.control.cancel.load();
+    pass.cancelled = progress.control.cancelled();
     pass.sourceFailed = result.sourceFailed;
     pass.frames = result.framesRead;
     pass.meanDelayMs = source.meanSourceDelayMs();
@@ -186,12 +188,12 @@ PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset
                       progress.attempts);
     Pass kept;
     while (std::optional<EncodeSetting> setting = search.next()) {
-        if (control.cancel.load())
+        if (control.cancelled())
             break;
         Pass pass = frames ? EncodeFrames(input, preset, result.format, *setting, preset.byteLimit,
                                           progress)
                            : EncodeShown(shown, preset, result.format, *setting);
-        if (pass.cancelled || control.cancel.load())
+        if (pass.cancelled || control.cancelled())
             break;
         if (pass.failed) {
             result.saved.error = QStringLiteral("the picture could not be encoded");
@@ -209,7 +211,7 @@ PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset
         progress.tell(0);
     }
     result.attempts = search.attempts();
-    if (control.cancel.load()) {
+    if (control.cancelled()) {
         result.cancelled = true;
         return result;
     }
@@ -235,11 +237,15 @@ PresetExportResult ExportForPreset(const AnimationSnapshot &snapshot, const Expo
         return result;
     result.saved =
         WriteFolderFile(folder, DateTimeText(when) + u'-' + preset.tag, ExtensionOf(result.format),
-                        Naming::NeverReplace, [&](int fd) -> std::optional<QString> {
+                        Naming::NeverReplace,
+                        [&](int fd) -> std::optional<FileError> {
                             if (WriteAll(fd, result.bytes.constData(), result.bytes.size()))
                                 return std::nullopt;
-                            return QStringLiteral("the file could not be written");
-                        });
+                            return FileError::fromErrno(errno);
+                        },
+                        TemporaryFile::Unnamed, [&control] { return control.commit(); });
+    // A cancel that came before the file was named leaves nothing.
+    result.cancelled = control.cancelled();
     return result;
 }
 
