@@ -12,7 +12,7 @@ std::optional<LoadedPicture> LoadPicture(ImageData bytes)
     std::optional<DecodedPicture> decoded = DecodePicture(bytes);
     if (!decoded)
         return std::nullopt;
-    return LoadedPicture{std::move(bytes), std::move(*decoded)};
+    return LoadedPicture{std::move(bytes), std::move(*decoded), {}};
 }
 
 std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePaths,
@@ -23,8 +23,12 @@ std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePat
             return std::nullopt;
         // Read once: the same bytes are decoded for the size and kept by the canvas.
         if (std::optional<QByteArray> data = ReadDroppedNativeFile(path)) {
-            if (std::optional<LoadedPicture> picture = LoadPicture(std::move(*data)))
+            if (std::optional<LoadedPicture> picture = LoadPicture(std::move(*data))) {
+                const QString name = QFile::decodeName(path);
+                if (QFile::encodeName(name) == path)
+                    picture->sourcePath = name;
                 return picture;
+            }
         }
     }
     return std::nullopt;

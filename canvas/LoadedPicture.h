@@ -16,6 +16,7 @@ struct LoadedPicture
 {
     ImageData bytes;
     DecodedPicture decoded;
+    QString sourcePath; // the file it was read from, when it was and its name is text
 };
 
 /** What a load brought: a picture, or none and, where a person should hear why, the reason. */
