@@ -37,6 +37,7 @@ void AskForName(QWidget *parent, const QString &title, const QString &start,
     auto *dialog = new QInputDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(320); // room for a long name
     dialog->setLabelText(QStringLiteral("模板名称："));
     dialog->setTextValue(start);
     dialog->setOkButtonText(QStringLiteral("确定"));

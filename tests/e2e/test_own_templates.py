@@ -48,8 +48,11 @@ def back_to_main(app):
 
 
 def test_an_own_template_is_kept_found_renamed_and_deleted(x11, binary, folder):
-    photo = folder / "myface.png"
-    Image.new("RGB", (123, 77), (200, 40, 90)).save(photo)
+    # An animation, slow enough for the screen to settle between frames, is kept whole.
+    photo = folder / "myface.gif"
+    frames = [Image.new("RGB", (123, 77), colour)
+              for colour in ((200, 40, 90), (40, 200, 90), (40, 90, 200))]
+    frames[0].save(photo, save_all=True, append_images=frames[1:], duration=2000, loop=0)
     name = '狗头/Doge "1"'
     app = Mimora(x11, binary, folder, args=[photo])
     try:
@@ -58,7 +61,7 @@ def test_an_own_template_is_kept_found_renamed_and_deleted(x11, binary, folder):
         # 打开图片..., then 最近的图片 (paste is greyed: nothing on the clipboard), 添加为模板.
         app.key("Down", "Down", "Down", "Return")
         focus_window(app, "添加为模板")
-        app.screenshot("name-offered")
+        app.x11.grab((0, 0, 1280, 1024)).save(folder / "name-offered.png")
         name_in_dialog(app, "添加为模板", name)
         app.wait_until(lambda: f"template stored {name}" in app.told(), "the template is stored")
         assert app.close() == 0
