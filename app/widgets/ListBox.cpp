@@ -58,7 +58,19 @@ void ListBox::addItem(const QString &text)
     // and measuring every text here would shape them all before the first frame.
     auto *item = new QListWidgetItem(text, this);
     item->setSizeHint(QSize(1, fontMetrics().height() + 5));
-    item->setData(Qt::UserRole, PinyinInitials(text));
+}
+
+bool ListBox::matchesFilter(QListWidgetItem *entry, const QString &filter)
+{
+    if (filter.isEmpty())
+        return true;
+    // Worked out when first filtered: opening the Chinese collation costs start-up nothing.
+    QVariant initials = entry->data(Qt::UserRole);
+    if (!initials.isValid()) {
+        initials = PinyinInitials(entry->text());
+        entry->setData(Qt::UserRole, initials);
+    }
+    return MatchesFilter(entry->text(), initials.toString(), filter);
 }
 
 void ListBox::appendItem(const QString &text)
@@ -66,16 +78,15 @@ void ListBox::appendItem(const QString &text)
     const QSignalBlocker silent(this);
     const QScopedValueRollback writing(m_writing, true);
     addItem(text);
-    setRowHidden(count() - 1,
-                 !MatchesFilter(text, item(count() - 1)->data(Qt::UserRole).toString(), m_filter));
+    setRowHidden(count() - 1, !matchesFilter(item(count() - 1), m_filter));
 }
 
 void ListBox::setItemText(int index, const QString &text)
 {
     if (QListWidgetItem *entry = item(index)) {
         entry->setText(text);
-        entry->setData(Qt::UserRole, PinyinInitials(text));
-        setRowHidden(index, !MatchesFilter(text, entry->data(Qt::UserRole).toString(), m_filter));
+        entry->setData(Qt::UserRole, QVariant());
+        setRowHidden(index, !matchesFilter(entry, m_filter));
     }
 }
 
@@ -100,9 +111,7 @@ void ListBox::setFilter(const QString &filter)
     int shown = 0;
     int first = -1;
     for (int i = 0; i < count(); ++i) {
-        const QListWidgetItem *entry = item(i);
-        const bool match =
-            MatchesFilter(entry->text(), entry->data(Qt::UserRole).toString(), filter);
+        const bool match = matchesFilter(item(i), filter);
         setRowHidden(i, !match);
         if (match && first < 0)
             first = i;

@@ -55,6 +55,7 @@ private:
     void reportSelection();
     void addItem(const QString &text);
     void setFilter(const QString &filter);
+    static bool matchesFilter(QListWidgetItem *entry, const QString &filter);
     bool chooseHighlightedMatch();
     void placeFilterLine();
 
