@@ -21,6 +21,9 @@ namespace mimora {
  * once, exactly once, also for equal text; writing a slider position, a check
  * state or a list selection runs nothing. Until open() nothing is delivered, and
  * nothing held back then is delivered later.
+ *
+ * Esc closes the window from any control (MainWindow's event filter), with one exception:
+ * while the template list's typed filter is not empty, Esc clears the filter instead.
  */
 class EventRules
 {

@@ -5,6 +5,7 @@
 #include "app/handlers/CanvasHandlers.h"
 #include "app/handlers/HistoryWiring.h"
 #include "app/widgets/ControlPlacement.h"
+#include "app/widgets/ListBox.h"
 #include "app/widgets/WindowBuilder.h"
 #include "app/widgets/WindowLayout.h"
 #include "canvas/CanvasView.h"
@@ -123,7 +124,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_Escape && held == Qt::NoModifier && widget &&
             widget->window() == this) {
-            close();
+            // A template filter being typed takes the Esc first, to clear itself.
+            if (!m_controls.templateList->clearFilter())
+                close();
             return true;
         }
     }

@@ -9,6 +9,7 @@
 #include "app/handlers/ExportHandlers.h"
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/KeyboardShortcuts.h"
+#include "app/handlers/OwnTemplateHandlers.h"
 #include "app/handlers/SelectedCaptionControls.h"
 #include "canvas/CanvasView.h"
 #include "canvas/DragOutGesture.h"
@@ -67,6 +68,7 @@ void MainWindow::wireHandlers()
            [c, this] { ChooseCaptionFont(c, *m_globals.chosenFont); });
 
     r.bind(c.templateList, &ListBox::itemChosen, [c] { ApplyTemplate(c); });
+    WireOwnTemplates(c, r);
     QObject::connect(c.dropTarget, &FileDropTarget::filesDropped, this,
                      [c, this](const QStringList &paths) {
                          if (m_rules.isOpen())

@@ -25,6 +25,9 @@ std::optional<LoadedPicture> LoadFirstPicture(const QList<QByteArray> &nativePat
         if (std::optional<QByteArray> data = ReadDroppedNativeFile(path)) {
             if (std::optional<LoadedPicture> picture = LoadPicture(std::move(*data))) {
                 picture->sourceFile = path;
+                const QString name = QFile::decodeName(path);
+                if (QFile::encodeName(name) == path)
+                    picture->sourcePath = name;
                 return picture;
             }
         }

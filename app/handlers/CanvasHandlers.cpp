@@ -1,5 +1,6 @@
 #include "app/handlers/CanvasHandlers.h"
 
+#include "app/handlers/OwnTemplateHandlers.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/ListBox.h"
 #include "canvas/CanvasView.h"
@@ -10,6 +11,7 @@
 #include "canvas/Zoom.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionList.h"
+#include "library/RecentPictures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +45,10 @@ void ApplyTemplate(const Controls &c)
         c.canvas->setWidth(entry.displayWidth);
         c.canvas->setHeight(entry.displayHeight);
         OpenNewPicture(c);
+        if (c.recentPictures)
+            c.recentPictures->noteShown({});
+    } else if (selection >= static_cast<int>(catalogue.size())) {
+        ApplyOwnTemplate(c, selection - static_cast<int>(catalogue.size()));
     }
     c.copyButton->setText(QStringLiteral("复制图片"));
     c.saveButton->setText(QStringLiteral("保存到桌面"));
@@ -87,6 +93,8 @@ void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
     c.canvas->setWidth(size.width());
     c.canvas->setHeight(size.height());
     OpenNewPicture(c);
+    if (c.recentPictures)
+        c.recentPictures->noteShown(picture.sourcePath);
 }
 
 void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,

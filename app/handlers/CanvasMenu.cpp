@@ -6,8 +6,10 @@
 #include "app/handlers/CaptionListHandlers.h"
 #include "app/handlers/ExportHandlers.h"
 #include "app/handlers/HistoryWiring.h"
+#include "app/handlers/OwnTemplateHandlers.h"
 #include "app/handlers/PictureInput.h"
 #include "app/handlers/PresetExportHandlers.h"
+#include "app/handlers/RecentPicturesMenu.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Notice.h"
 #include "canvas/CanvasView.h"
@@ -130,6 +132,9 @@ QMenu *BuildCanvasMenu(const Controls &c, const ProgramGlobals &globals, ExportQ
     // its time over.
     paste->setEnabled(false);
     AskWhetherClipboardOffersPicture(paste, [paste](bool offers) { paste->setEnabled(offers); });
+    menu->addMenu(BuildRecentPicturesMenu(c, menu));
+    menu->addAction(QStringLiteral("添加为模板"), menu, [c] { AddAsTemplate(c); })
+        ->setEnabled(CanAddAsTemplate(c));
     AddViewEntries(menu, c);
     const QString saved = globals.lastSavedFile;
     QAction *folder = menu->addAction(QStringLiteral("打开所在文件夹"), menu,

@@ -18,7 +18,9 @@ class FileDropTarget;
 class FontChooser;
 class LineEditBox;
 class ListBox;
+class OwnTemplateStore;
 class PictureLoader;
+class RecentPictures;
 class TextEditBox;
 class TrackBar;
 
@@ -57,6 +59,9 @@ struct Controls
     CaptionList *captions = nullptr;      // every caption, 透明标签1 first; one is selected
     CaptionStack *captionViews = nullptr; // their views in the field, back to front
     FieldHistory *history = nullptr;      // the undo steps of everything the field shows
+    // What the user keeps between runs: templates listed after the built-in ones, recent files.
+    OwnTemplateStore *ownTemplates = nullptr;
+    RecentPictures *recentPictures = nullptr;
 };
 
 } // namespace mimora

@@ -18,6 +18,8 @@
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "caption/LogFont.h"
+#include "library/OwnTemplateStore.h"
+#include "library/RecentPictures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -191,6 +193,8 @@ Controls BuildControls(QWidget *window)
     // What lies outside the canvas is not exported; the captions show so.
     c.captionViews->setPicture(c.canvas);
     c.pictureLoader = new PictureLoader(window);
+    c.ownTemplates = new OwnTemplateStore(LibraryFolder() + QStringLiteral("/templates"), window);
+    c.recentPictures = new RecentPictures(LibraryFolder(), window);
 
     SetUpSlider(c.widthSlider, Qt::Horizontal, 1, 500, 1);
     SetUpSlider(c.heightSlider, Qt::Horizontal, 1, 500, 1);
@@ -209,6 +213,8 @@ Controls BuildControls(QWidget *window)
     QStringList texts;
     for (const TemplateEntry &entry : TemplateCatalogue())
         texts.append(entry.listText);
+    for (const OwnTemplate &own : c.ownTemplates->entries())
+        texts.append(own.name);
     c.templateList->setItems(texts);
     c.templateList->setFrameShape(QFrame::Box);
     c.templateList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -3,6 +3,7 @@
 #include "canvas/paste/MimeSnapshot.h"
 #include "canvas/paste/PastedPicture.h"
 #include "canvas/paste/WaylandClipboard.h"
+#include "tests/PngBytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,17 +17,6 @@
 using namespace mimora;
 
 namespace {
-
-QByteArray Png(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A PNG's signature and a 1 x 1 header, then a chunk that claims to be 2 GiB long: readers
 // that trust the length allocate it before they find the file ends.
@@ -106,11 +96,11 @@ void PastedPictureTest::pasted_data()
     QTest::addColumn<QList<QByteArray>>("data");
     QTest::addColumn<QSize>("shown"); // empty: nothing
     using Bytes = QList<QByteArray>;
-    QTest::newRow("png") << QStringList{"image/png"} << Bytes{Png({6, 4})} << QSize(6, 4);
-    QTest::newRow("png is the best type")
-        << QStringList{"image/bmp", "image/png"} << Bytes{"BM junk", Png({6, 4})} << QSize(6, 4);
+    QTest::newRow("png") << QStringList{"image/png"} << Bytes{PngBytes({6, 4})} << QSize(6, 4);
+    QTest::newRow("png is the best type") << QStringList{"image/bmp", "image/png"}
+                                          << Bytes{"BM junk", PngBytes({6, 4})} << QSize(6, 4);
     QTest::newRow("bytes recognised by content, not type")
-        << QStringList{"image/jpeg"} << Bytes{Png({3, 2})} << QSize(3, 2);
+        << QStringList{"image/jpeg"} << Bytes{PngBytes({3, 2})} << QSize(3, 2);
     QTest::newRow("huge IDAT") << QStringList{"image/png"} << Bytes{HugeChunkPng("IDAT")}
                                << QSize();
     QTest::newRow("huge zTXt") << QStringList{"image/png"} << Bytes{HugeChunkPng("zTXt")}
@@ -119,7 +109,8 @@ void PastedPictureTest::pasted_data()
                                << QSize();
     QTest::newRow("huge unknown chunk")
         << QStringList{"image/png"} << Bytes{HugeChunkPng("vpAg")} << QSize();
-    QTest::newRow("picture as text") << QStringList{"text/plain"} << Bytes{Png({6, 4})} << QSize();
+    QTest::newRow("picture as text")
+        << QStringList{"text/plain"} << Bytes{PngBytes({6, 4})} << QSize();
 }
 
 void PastedPictureTest::pasted()
@@ -141,7 +132,7 @@ void PastedPictureTest::filesNamedInAnyBytesArePasted()
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray gbk = folder + "/\xc4\xe3\xba\xc3.png"; // no UTF-8
-    const QByteArray png = Png({9, 7});
+    const QByteArray png = PngBytes({9, 7});
     const int fd = ::open(gbk.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, png.constData(), png.size()), ssize_t(png.size()));
@@ -149,7 +140,7 @@ void PastedPictureTest::filesNamedInAnyBytesArePasted()
     QMimeData offer;
     offer.setData(kUriListType, "file://" + folder + "/notes.txt\r\nfile://" +
                                     folder.toPercentEncoding("/") + "/%C4%E3%BA%C3.png\r\n");
-    offer.setData(QStringLiteral("image/png"), Png({1, 1}));
+    offer.setData(QStringLiteral("image/png"), PngBytes({1, 1}));
     MimeSnapshot snapshot(&offer);
     const LoadResult result = PastedPicture(snapshot, kRunning);
     QVERIFY(result.picture);
@@ -159,7 +150,7 @@ void PastedPictureTest::filesNamedInAnyBytesArePasted()
 void PastedPictureTest::tooLargeIsGivenUpWithAMessage()
 {
     QMimeData offer;
-    QByteArray big = Png({2, 2});
+    QByteArray big = PngBytes({2, 2});
     big.resize(kMaxDroppedFileBytes + 1);
     offer.setData(QStringLiteral("image/png"), big);
     MimeSnapshot snapshot(&offer);
