@@ -17,7 +17,7 @@ struct LoadedPicture
     ImageData bytes;
     DecodedPicture decoded;
     QByteArray sourceFile; ///< the file the bytes were read from (native path); empty if none
-    QString sourcePath; // the file it was read from, when it was and its name is text
+    QString sourcePath;    // the file it was read from, when it was and its name is text
 };
 
 /** What a load brought: a picture, or none and, where a person should hear why, the reason. */

@@ -44,17 +44,16 @@ void ReducedFrame::make(const QImage &from, QSize size, bool exact)
     m_pendingExact = exact;
     // The worker reads its own reference to the pixels, which nobody writes, and hands the
     // copy back on this object's thread.
-    QThreadPool::globalInstance()->start(
-        [from, size, self = m_self, key = m_source.cacheKey()] {
-            const QImage copy = from.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, copy, key] {
-                    if (*self)
-                        (*self)->made(copy, key);
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([from, size, self = m_self, key = m_source.cacheKey()] {
+        const QImage copy = from.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, copy, key] {
+                if (*self)
+                    (*self)->made(copy, key);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QImage ReducedFrame::forShownSize(const QImage &frame, QSizeF shown)

@@ -40,7 +40,7 @@ private:
     QImage m_source; // the frame the copies are made from, shared, never written
     QImage m_halved;
     QImage m_exact;
-    QSize m_pending;        // the size of the copy being made for m_source
+    QSize m_pending; // the size of the copy being made for m_source
     bool m_pendingExact = false;
     bool m_working = false; // a copy is being made, perhaps of a frame shown no longer
     // The worker answers through this, which outlives the ReducedFrame if need be.

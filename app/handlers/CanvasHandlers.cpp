@@ -9,9 +9,9 @@
 #include "canvas/LoadedPicture.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/Zoom.h"
+#include "canvas/library/RecentPictures.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionList.h"
-#include "library/RecentPictures.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -10,9 +10,9 @@
 #include "canvas/LoadedPicture.h"
 #include "canvas/PictureLoader.h"
 #include "canvas/decode/DroppedFile.h"
+#include "canvas/library/OwnTemplateStore.h"
+#include "canvas/library/RecentPictures.h"
 #include "canvas/templates/TemplateCatalogue.h"
-#include "library/OwnTemplateStore.h"
-#include "library/RecentPictures.h"
 
 #include <QDateTime>
 #include <QInputDialog>

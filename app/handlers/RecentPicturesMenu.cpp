@@ -2,7 +2,7 @@
 
 #include "app/handlers/CanvasHandlers.h"
 #include "app/widgets/Controls.h"
-#include "library/RecentPictures.h"
+#include "canvas/library/RecentPictures.h"
 
 #include <QFileInfo>
 #include <QMenu>

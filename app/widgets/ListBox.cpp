@@ -1,6 +1,6 @@
 #include "app/widgets/ListBox.h"
 
-#include "library/NameFilter.h"
+#include "canvas/library/NameFilter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/ThumbnailMaker.h"
+#include "canvas/library/ThumbnailMaker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,6 +11,8 @@
 #include "canvas/FieldView.h"
 #include "canvas/FileDropTarget.h"
 #include "canvas/PictureLoader.h"
+#include "canvas/library/OwnTemplateStore.h"
+#include "canvas/library/RecentPictures.h"
 #include "canvas/templates/TemplateCatalogue.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionList.h"
@@ -18,8 +20,6 @@
 #include "caption/ColourPicker.h"
 #include "caption/FontChooser.h"
 #include "caption/LogFont.h"
-#include "library/OwnTemplateStore.h"
-#include "library/RecentPictures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

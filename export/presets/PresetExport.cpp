@@ -235,15 +235,15 @@ PresetExportResult ExportForPreset(const AnimationSnapshot &snapshot, const Expo
     PresetExportResult result = EncodeForPreset(snapshot, preset, control);
     if (!result.saved.ok)
         return result;
-    result.saved =
-        WriteFolderFile(folder, DateTimeText(when) + u'-' + preset.tag, ExtensionOf(result.format),
-                        Naming::NeverReplace,
-                        [&](int fd) -> std::optional<FileError> {
-                            if (WriteAll(fd, result.bytes.constData(), result.bytes.size()))
-                                return std::nullopt;
-                            return FileError::fromErrno(errno);
-                        },
-                        TemporaryFile::Unnamed, [&control] { return control.commit(); });
+    result.saved = WriteFolderFile(
+        folder, DateTimeText(when) + u'-' + preset.tag, ExtensionOf(result.format),
+        Naming::NeverReplace,
+        [&](int fd) -> std::optional<FileError> {
+            if (WriteAll(fd, result.bytes.constData(), result.bytes.size()))
+                return std::nullopt;
+            return FileError::fromErrno(errno);
+        },
+        TemporaryFile::Unnamed, [&control] { return control.commit(); });
     // A cancel that came before the file was named leaves nothing.
     result.cancelled = control.cancelled();
     return result;

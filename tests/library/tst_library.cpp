@@ -1,9 +1,9 @@
+#include "canvas/library/NameFilter.h"
+#include "canvas/library/OwnTemplateIndex.h"
+#include "canvas/library/OwnTemplateStore.h"
+#include "canvas/library/RecentPictureList.h"
+#include "canvas/library/ThumbnailMaker.h"
 #include "canvas/templates/TemplateCatalogue.h"
-#include "library/NameFilter.h"
-#include "library/OwnTemplateIndex.h"
-#include "library/OwnTemplateStore.h"
-#include "library/RecentPictureList.h"
-#include "library/ThumbnailMaker.h"
 #include "tests/PngBytes.h"
 
 #include <QDir>

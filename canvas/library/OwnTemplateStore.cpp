@@ -1,4 +1,4 @@
-#include "library/OwnTemplateStore.h"
+#include "canvas/library/OwnTemplateStore.h"
 
 #include "canvas/decode/DroppedFile.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/ImageData.h"
-#include "library/OwnTemplateIndex.h"
-#include "library/SerialWriter.h"
+#include "canvas/library/OwnTemplateIndex.h"
+#include "canvas/library/SerialWriter.h"
 
 #include <QObject>
 

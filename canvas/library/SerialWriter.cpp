@@ -1,4 +1,4 @@
-#include "library/SerialWriter.h"
+#include "canvas/library/SerialWriter.h"
 
 #include "threads/HandOver.h"
 

@@ -1,4 +1,4 @@
-#include "library/ThumbnailMaker.h"
+#include "canvas/library/ThumbnailMaker.h"
 
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/decode/PictureDecoder.h"

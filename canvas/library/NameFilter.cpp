@@ -1,4 +1,4 @@
-#include "library/NameFilter.h"
+#include "canvas/library/NameFilter.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "library/RecentPictureList.h"
+#include "canvas/library/RecentPictureList.h"
 
 #include <QDir>
 #include <QJsonArray>

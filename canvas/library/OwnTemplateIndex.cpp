@@ -1,4 +1,4 @@
-#include "library/OwnTemplateIndex.h"
+#include "canvas/library/OwnTemplateIndex.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/SerialWriter.h"
+#include "canvas/library/SerialWriter.h"
 
 #include <QObject>
 #include <QStringList>

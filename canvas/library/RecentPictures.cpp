@@ -1,6 +1,6 @@
-#include "library/RecentPictures.h"
+#include "canvas/library/RecentPictures.h"
 
-#include "library/RecentPictureList.h"
+#include "canvas/library/RecentPictureList.h"
 
 #include <QFileInfo>
 
