@@ -171,6 +171,8 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(texts, QStringList({"打开图片...",
                                  "粘贴图片",
+                                 "最近的图片",
+                                 "添加为模板",
                                  "|",
                                  "适合窗口",
                                  "实际像素",

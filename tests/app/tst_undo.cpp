@@ -75,10 +75,13 @@ QByteArray Differences(const Seen &a, const Seen &b)
 
 Seen Look(const Controls &c)
 {
-    // The field as it settles: a large photo's reduced copy for the view has been made.
-    c.field->grab();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // The field as it settles: a large photo's reduced copies for the view have been made (the
+    // halved one, then the one of the shown size).
+    for (int i = 0; i < 2; ++i) {
+        c.field->grab();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
     return {c.field->grab().toImage(),
             c.canvas->picture(),
             c.canvas->geometry(),

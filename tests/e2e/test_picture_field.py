@@ -63,11 +63,12 @@ def test_a_zoom_to_nothing_comes_back_with_the_menu(mimora):
     mimora.wait_for_canvas((234, 234))
     mimora.click(*ZOOM_OUT, repeat=40)
     nothing = mimora.wait_for_canvas((0, 0))
-    # A right click on the bare field still opens the canvas's menu; past the greyed 粘贴图片,
-    # 适合窗口 and 实际像素, its fourth entry 原图大小 brings back the picture's own pixels.
+    # A right click on the bare field still opens the canvas's menu; past the greyed 粘贴图片 and
+    # 最近的图片, then 添加为模板, 适合窗口 and 实际像素, its fifth entry 原图大小 brings back the
+    # picture's own pixels.
     mimora.right_click(200, 200)
     mimora.settled_screenshot("menu-on-empty-field", changed_from=nothing)
-    mimora.key("Down", "Down", "Down", "Down", "Return")
+    mimora.key("Down", "Down", "Down", "Down", "Down", "Return")
     mimora.wait_for_canvas((234, 234))
     # Ctrl+0 fits the view to the field and Ctrl+wheel zooms the view around the pointer,
     # 1.25 times a notch; the canvas, and so the readout, stay 234.

@@ -76,7 +76,7 @@ def test_without_a_file_manager_a_message_names_the_folder(x11, binary, folder):
         app.wait_until(lambda: "saved" in app.told(), "the save's result in the window")
         app.right_click(150, 100)
         app.settled_screenshot("menu")
-        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Return")  # 打开所在文件夹, as above
+        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return")  # 打开所在文件夹, as above
         expected = f"notice 打开所在文件夹: 找不到能打开文件夹的文件管理器。文件在“{desktop}”。"
         app.wait_until(lambda: expected in app.told(), "a message naming the folder")
         app.wait_until(app.other_windows, "the message on the screen")
