@@ -56,6 +56,8 @@ QJsonObject CaptionObject(const CaptionValue &v)
                   {"box", RectArray(v.box)}};
     if (v.effects.outlineColour)
         o.insert("outlineColour", qint64(*v.effects.outlineColour));
+    if (v.classicRole != ClassicRole::None)
+        o.insert("classicRole", int(v.classicRole));
     return o;
 }
 
@@ -208,6 +210,10 @@ CaptionValue ReadCaption(Reader &r, const QJsonObject &o)
     v.allCaps = r.boolean(o, "allCaps");
     v.autoSize = r.boolean(o, "autoSize");
     v.box = r.rect(o, "box", kCaptionReach, kCaptionReach);
+    // Which part of the classic layout it is, so that the layout applied again re-lays it.
+    if (o.contains(QLatin1String("classicRole")))
+        v.classicRole = ClassicRole(
+            r.integer(o, "classicRole", int(ClassicRole::None), int(ClassicRole::Bottom)));
     return v;
 }
 

@@ -27,6 +27,7 @@ inline SessionRecord SampleSession()
     classic.effects.outlineColour = 0x123456;
     classic.allCaps = true;
     classic.autoSize = true;
+    classic.classicRole = ClassicRole::Bottom;
     classic.font.escapement = 900;
     classic.box = QRect(0, 400, 640, 80);
     f.captions = {plain, classic};
