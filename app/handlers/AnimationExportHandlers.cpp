@@ -219,8 +219,11 @@ void WireAnimationExports(const Controls &c, EventRules &rules, AnimationExports
                      });
     QObject::connect(&exports.job, &BackgroundExport::finished, c.window,
                      [c, &exports, &lastSavedFile](const FileExportResult &result) {
-                         if (exports.progress)
+                         // Gone from the screen at once, before any message it ends with.
+                         if (exports.progress) {
+                             exports.progress->hide();
                              exports.progress->deleteLater();
+                         }
                          if (exports.running == AnimationExports::Kind::Copy)
                              ShowCopied(c, exports, result);
                          else

@@ -4,6 +4,7 @@
 #include "app/widgets/Controls.h"
 #include "app/widgets/CustomExportDialog.h"
 #include "app/widgets/ExportProgressDialog.h"
+#include "app/widgets/Notice.h"
 #include "caption/CaptionStack.h"
 #include "export/animation/BackgroundExport.h"
 #include "export/dragout/DragOutFile.h"
@@ -47,9 +48,7 @@ public:
 
 void Tell(const Controls &c, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, c.window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    ShowNotice(c.window, title, text, icon);
 }
 
 // The file's bytes as their own type and as the file, as chat programs take them.
@@ -132,8 +131,11 @@ PresetExporter &ExporterOf(const Controls &c)
     });
     QObject::connect(&made->job, &BackgroundExport::finished, made,
                      [c, made](const FileExportResult &) {
-                         if (made->progress)
+                         // Gone from the screen at once: the message that follows has its title.
+                         if (made->progress) {
+                             made->progress->hide();
                              made->progress->deleteLater();
+                         }
                          if (made->outcome)
                              ShowExported(c, *made, *made->outcome);
                      });
