@@ -13,7 +13,7 @@
 #include "app/session/SessionKeeper.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/ExitNotice.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
 #include "export/dragout/DragOutFile.h"
 #include "history/session/SessionFolder.h"
 

@@ -8,9 +8,9 @@
 #include "app/widgets/ListBox.h"
 #include "app/widgets/WindowBuilder.h"
 #include "app/widgets/WindowLayout.h"
-#include "canvas/CanvasView.h"
-#include "canvas/FieldView.h"
-#include "canvas/FileDropTarget.h"
+#include "canvas/loading/FileDropTarget.h"
+#include "canvas/view/CanvasView.h"
+#include "canvas/view/FieldView.h"
 #include "history/FieldHistory.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/handlers/AnimationExportHandlers.h"
+#include "app/handlers/export/AnimationExportHandlers.h"
 #include "caption/DragState.h"
-#include "caption/FontSpec.h"
+#include "caption/font/FontSpec.h"
 #include "export/dragout/DragOutPicture.h"
 
 #include <QString>

@@ -8,8 +8,8 @@
 #include "RatioTimer.h"
 
 #include "canvas/templates/TemplateCatalogue.h"
-#include "caption/CaptionRenderer.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
+#include "caption/look/CaptionRenderer.h"
 #include "export/dragout/DragOutPicture.h"
 #include "export/dragout/SnapshotPreview.h"
 #include "export/still/EncodePng.h"

@@ -5,9 +5,9 @@
 #include "BareJpeg.h"
 #include "RatioTimer.h"
 
-#include "canvas/CanvasView.h"
 #include "canvas/Geometry.h"
 #include "canvas/templates/TemplateCatalogue.h"
+#include "canvas/view/CanvasView.h"
 #include "caption/CaptionLabel.h"
 #include "export/ExportQueue.h"
 #include "export/files/SaveToFolder.h"

@@ -5,7 +5,7 @@
 //   them gif_encode load IN                               holds a picture file as the canvas does
 // The caption is the same meme look every time: bold white text with a black outline.
 #include "canvas/decode/PictureDecoder.h"
-#include "caption/CaptionRenderer.h"
+#include "caption/look/CaptionRenderer.h"
 #include "export/animation/AnimationExport.h"
 #include "export/animation/CaptionOverlay.h"
 #include "export/animation/PictureFrameSource.h"

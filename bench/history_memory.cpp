@@ -6,7 +6,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/handlers/CanvasHandlers.h"
 #include "app/widgets/ListBox.h"
-#include "canvas/PictureLoader.h"
+#include "canvas/loading/PictureLoader.h"
 #include "history/FieldHistory.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "caption/CaptionLabel.h"
 
-#include "caption/CaptionFit.h"
-#include "caption/CaptionLayout.h"
-#include "caption/CaptionRenderer.h"
+#include "caption/layout/CaptionFit.h"
+#include "caption/layout/CaptionLayout.h"
+#include "caption/look/CaptionRenderer.h"
 
 #include <QFontInfo>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "canvas/ClampedWidget.h"
-#include "caption/CaptionEffects.h"
-#include "caption/CaptionPicture.h"
+#include "canvas/view/ClampedWidget.h"
 #include "caption/CaptionValue.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
+#include "caption/look/CaptionEffects.h"
+#include "caption/look/CaptionPicture.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caption/CaptionUnits.h"
 #include "caption/CaptionValue.h"
+#include "caption/layout/CaptionUnits.h"
 
 #include <QList>
 #include <QObject>

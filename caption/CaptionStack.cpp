@@ -2,7 +2,7 @@
 
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionList.h"
-#include "caption/SelectionFrame.h"
+#include "caption/look/SelectionFrame.h"
 
 namespace mimora {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caption/CaptionEffects.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
+#include "caption/look/CaptionEffects.h"
 
 #include <QRect>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "caption/TextToNumber.h"
 
-#include "caption/Gbk.h"
+#include "caption/font/Gbk.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/ImageData.h"
-#include "caption/CaptionUnits.h"
 #include "caption/CaptionValue.h"
+#include "caption/layout/CaptionUnits.h"
 
 #include <QList>
 #include <QRect>

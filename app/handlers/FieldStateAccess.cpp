@@ -5,12 +5,12 @@
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/ListBox.h"
 #include "app/widgets/TrackBar.h"
-#include "canvas/CanvasView.h"
-#include "canvas/FieldView.h"
-#include "canvas/LoadedPicture.h"
-#include "canvas/PictureLoader.h"
+#include "canvas/loading/LoadedPicture.h"
+#include "canvas/loading/PictureLoader.h"
+#include "canvas/view/CanvasView.h"
+#include "canvas/view/FieldView.h"
 #include "caption/CaptionList.h"
-#include "caption/ColourPicker.h"
+#include "caption/colour/ColourPicker.h"
 
 #include <QCheckBox>
 

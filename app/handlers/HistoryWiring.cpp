@@ -6,7 +6,7 @@
 #include "app/widgets/Controls.h"
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/TrackBar.h"
-#include "canvas/CanvasView.h"
+#include "canvas/view/CanvasView.h"
 #include "caption/CaptionList.h"
 #include "history/FieldHistory.h"
 #include "history/StepName.h"

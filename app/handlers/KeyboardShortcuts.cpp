@@ -2,9 +2,9 @@
 
 #include "app/EventRules.h"
 #include "app/handlers/CanvasHandlers.h"
-#include "app/handlers/CaptionListHandlers.h"
-#include "app/handlers/ExportHandlers.h"
 #include "app/handlers/PictureInput.h"
+#include "app/handlers/captions/CaptionListHandlers.h"
+#include "app/handlers/export/ExportHandlers.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/EditBoxes.h"
 

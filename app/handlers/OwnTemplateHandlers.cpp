@@ -6,13 +6,13 @@
 #include "app/widgets/Controls.h"
 #include "app/widgets/ListBox.h"
 #include "app/widgets/ThumbnailTips.h"
-#include "canvas/CanvasView.h"
-#include "canvas/LoadedPicture.h"
-#include "canvas/PictureLoader.h"
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/library/OwnTemplateStore.h"
 #include "canvas/library/RecentPictures.h"
+#include "canvas/loading/LoadedPicture.h"
+#include "canvas/loading/PictureLoader.h"
 #include "canvas/templates/TemplateCatalogue.h"
+#include "canvas/view/CanvasView.h"
 
 #include <QDateTime>
 #include <QInputDialog>

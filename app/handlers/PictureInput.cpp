@@ -2,14 +2,14 @@
 
 #include "app/handlers/CanvasHandlers.h"
 #include "app/widgets/Controls.h"
-#include "canvas/CanvasView.h"
-#include "canvas/FieldView.h"
-#include "canvas/PictureLoader.h"
 #include "canvas/decode/PictureFormat.h"
+#include "canvas/loading/PictureLoader.h"
 #include "canvas/paste/MimeSnapshot.h"
 #include "canvas/paste/PastedPicture.h"
 #include "canvas/paste/WaylandClipboard.h"
 #include "canvas/paste/X11Clipboard.h"
+#include "canvas/view/CanvasView.h"
+#include "canvas/view/FieldView.h"
 #include "export/still/EncodePng.h"
 #include "threads/HandOver.h"
 

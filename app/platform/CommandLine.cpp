@@ -1,7 +1,7 @@
 #include "app/platform/CommandLine.h"
 
 #include "app/Version.h"
-#include "canvas/DropRules.h"
+#include "canvas/loading/DropRules.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "app/widgets/EditBoxes.h"
 
-#include "caption/ColourEmojiHighlighter.h"
+#include "caption/look/ColourEmojiHighlighter.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

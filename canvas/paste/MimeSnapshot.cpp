@@ -1,6 +1,6 @@
 #include "canvas/paste/MimeSnapshot.h"
 
-#include "canvas/DropRules.h"
+#include "canvas/loading/DropRules.h"
 #include "canvas/paste/PastedPicture.h"
 
 #include <QMimeData>

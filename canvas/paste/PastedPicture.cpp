@@ -1,7 +1,7 @@
 #include "canvas/paste/PastedPicture.h"
 
-#include "canvas/DropRules.h"
 #include "canvas/decode/DroppedFile.h"
+#include "canvas/loading/DropRules.h"
 
 namespace mimora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/LoadedPicture.h"
+#include "canvas/loading/LoadedPicture.h"
 #include "canvas/paste/ClipboardSource.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "export/animation/AnimationSnapshot.h"
 
-#include "canvas/CanvasView.h"
-#include "caption/Colorref.h"
+#include "canvas/view/CanvasView.h"
+#include "caption/colour/Colorref.h"
 #include "export/animation/PictureFrameSource.h"
 #include "export/still/SnapshotStripSource.h"
 

@@ -1,6 +1,6 @@
 #include "export/animation/CaptionOverlay.h"
 
-#include "caption/Colorref.h"
+#include "caption/colour/Colorref.h"
 
 #include <QPainter>
 

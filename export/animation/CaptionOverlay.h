@@ -1,6 +1,6 @@
 #pragma once
 
-#include "caption/CaptionRenderer.h"
+#include "caption/look/CaptionRenderer.h"
 #include "export/animation/FrameOverlay.h"
 
 #include <QRect>

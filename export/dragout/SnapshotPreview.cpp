@@ -1,6 +1,6 @@
 #include "export/dragout/SnapshotPreview.h"
 
-#include "caption/CaptionRenderer.h"
+#include "caption/look/CaptionRenderer.h"
 #include "export/still/SnapshotStripSource.h"
 
 #include <QPainter>

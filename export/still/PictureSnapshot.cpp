@@ -1,6 +1,6 @@
 #include "export/still/PictureSnapshot.h"
 
-#include "canvas/CanvasView.h"
+#include "canvas/view/CanvasView.h"
 #include "caption/CaptionLabel.h"
 
 #include <QPainter>

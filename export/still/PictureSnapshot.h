@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasPicture.h"
-#include "caption/CaptionPicture.h"
+#include "caption/look/CaptionPicture.h"
 
 #include <QList>
 #include <QPoint>

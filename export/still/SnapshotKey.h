@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caption/CaptionEffects.h"
-#include "caption/FontDescription.h"
+#include "caption/font/FontDescription.h"
+#include "caption/look/CaptionEffects.h"
 #include "export/still/PictureSnapshot.h"
 
 #include <QColor>

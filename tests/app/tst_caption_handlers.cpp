@@ -1,13 +1,13 @@
 // The caption through the real window: text, dragging, box size, font and colour.
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
-#include "app/handlers/CaptionHandlers.h"
+#include "app/handlers/captions/CaptionHandlers.h"
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/TrackBar.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionStack.h"
-#include "caption/ColourPicker.h"
-#include "caption/FontChooser.h"
+#include "caption/colour/ColourPicker.h"
+#include "caption/font/FontChooser.h"
 #include "tests/app/StartedWindow.h"
 
 #include <QCheckBox>

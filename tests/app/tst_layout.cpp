@@ -7,8 +7,8 @@
 #include "app/widgets/StackedLabel.h"
 #include "app/widgets/TrackBar.h"
 #include "app/widgets/WindowLayout.h"
-#include "canvas/CanvasView.h"
-#include "canvas/FieldView.h"
+#include "canvas/view/CanvasView.h"
+#include "canvas/view/FieldView.h"
 #include "caption/CaptionLabel.h"
 #include "caption/CaptionStack.h"
 

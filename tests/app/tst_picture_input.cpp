@@ -2,12 +2,12 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "app/handlers/CanvasHandlers.h"
-#include "app/handlers/ExportHandlers.h"
 #include "app/handlers/PictureInput.h"
+#include "app/handlers/export/ExportHandlers.h"
 #include "app/widgets/EditBoxes.h"
 #include "app/widgets/ListBox.h"
-#include "canvas/CanvasView.h"
-#include "canvas/PictureLoader.h"
+#include "canvas/loading/PictureLoader.h"
+#include "canvas/view/CanvasView.h"
 #include "tests/app/StartedWindow.h"
 
 #include <QBuffer>

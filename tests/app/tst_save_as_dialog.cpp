@@ -1,6 +1,6 @@
 // The save-as dialog: one type per format, the bare name's type picked at first, and a type
 // picked by the person giving a name typed without an extension its extension.
-#include "app/handlers/SaveAsDialog.h"
+#include "app/handlers/export/SaveAsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

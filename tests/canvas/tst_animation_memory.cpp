@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/ProgramGlobals.h"
 #include "app/handlers/CanvasHandlers.h"
-#include "canvas/CanvasView.h"
-#include "canvas/PictureLoader.h"
+#include "canvas/loading/PictureLoader.h"
+#include "canvas/view/CanvasView.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/decode/DotAnimation.h"
 

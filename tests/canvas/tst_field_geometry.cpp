@@ -1,5 +1,5 @@
 // The picture field's scroll limits, wheel steps, zoom anchoring and indicators.
-#include "canvas/FieldGeometry.h"
+#include "canvas/view/FieldGeometry.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Loads run off the UI thread; the newest wins and an older result is never shown.
-#include "canvas/PictureLoader.h"
+#include "canvas/loading/PictureLoader.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The view's scale and the caption controls' unit: how the field shows the canvas, and what
 // the controls count in, apart from the canvas's own pixels.
-#include "canvas/ReducedFrame.h"
-#include "canvas/ViewScale.h"
-#include "caption/CaptionUnits.h"
+#include "canvas/view/ReducedFrame.h"
+#include "canvas/view/ViewScale.h"
+#include "caption/layout/CaptionUnits.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "caption/Gbk.h"
-#include "caption/LogFont.h"
+#include "caption/font/Gbk.h"
+#include "caption/font/LogFont.h"
 
 // A stored font with only face, height and weight set, as the tests write them.
 inline mimora::LogFont StoredFont(const char *face, std::int32_t height, std::int32_t weight)

@@ -1,7 +1,7 @@
 // The classic layout on a list of captions: the first time as it always was, and applied again
 // the same two captions laid out anew, whichever is selected and however they were changed.
-#include "caption/CaptionPlacement.h"
-#include "caption/ClassicLayout.h"
+#include "caption/layout/CaptionPlacement.h"
+#include "caption/layout/ClassicLayout.h"
 
 #include <QtTest>
 

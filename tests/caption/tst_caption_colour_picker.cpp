@@ -1,8 +1,8 @@
 // The colour picker: its palette, choosing with mouse and keys, cancelling, other colours.
-#include "caption/Colorref.h"
-#include "caption/ColourPalette.h"
-#include "caption/ColourPalettePopup.h"
-#include "caption/ColourPicker.h"
+#include "caption/colour/Colorref.h"
+#include "caption/colour/ColourPalette.h"
+#include "caption/colour/ColourPalettePopup.h"
+#include "caption/colour/ColourPicker.h"
 #include "tests/WhenOpens.h"
 
 #include <QApplication>

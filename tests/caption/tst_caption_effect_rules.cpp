@@ -1,5 +1,5 @@
 // The effect rules: outline width, shadow offset, and the outline colour by luminance.
-#include "caption/CaptionEffects.h"
+#include "caption/look/CaptionEffects.h"
 
 #include <QtTest>
 

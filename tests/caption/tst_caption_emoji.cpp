@@ -2,10 +2,10 @@
 // them in colour whatever its own face, and how the outline and the shadow treat them.
 #include "PaintedCaption.h"
 #include "StoredFont.h"
-#include "caption/CaptionEffects.h"
 #include "caption/CaptionLabel.h"
-#include "caption/ColourEmoji.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
+#include "caption/look/CaptionEffects.h"
+#include "caption/look/ColourEmoji.h"
 
 #include <QFontInfo>
 #include <QGlyphRun>

@@ -1,6 +1,6 @@
 // The auto-size rule: the largest size, never above the chosen one, at which the whole text
 // fits the caption's box. Checked against the toolkit's own measure of wrapped text.
-#include "caption/CaptionFit.h"
+#include "caption/layout/CaptionFit.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

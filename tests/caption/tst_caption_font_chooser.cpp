@@ -1,6 +1,6 @@
 // The hidden font chooser: what the dialog starts from, what an accepted font becomes, cancel.
-#include "caption/FontChooser.h"
-#include "caption/LogFont.h"
+#include "caption/font/FontChooser.h"
+#include "caption/font/LogFont.h"
 #include "tests/WhenOpens.h"
 
 #include <QApplication>

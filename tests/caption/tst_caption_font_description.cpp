@@ -1,8 +1,8 @@
 // Fonts as values for other threads: a font made from a description asks for what the window's
 // font asks for, and lays text out alike on a thread of its own.
 #include "StoredFont.h"
-#include "caption/FontDescription.h"
-#include "caption/LogFont.h"
+#include "caption/font/FontDescription.h"
+#include "caption/font/LogFont.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

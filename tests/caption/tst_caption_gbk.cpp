@@ -1,5 +1,5 @@
 // UTF-8 text to GBK bytes and back, the conversion the byte-counting rules rely on.
-#include "caption/Gbk.h"
+#include "caption/font/Gbk.h"
 
 #include <QtTest>
 

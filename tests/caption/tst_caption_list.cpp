@@ -1,7 +1,7 @@
 // The caption list as a model: adding, selecting, changing and removing, with the signals
 // views follow; and where new and classic captions go.
 #include "caption/CaptionList.h"
-#include "caption/CaptionPlacement.h"
+#include "caption/layout/CaptionPlacement.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The stored-font rules: MulDiv, a whole FontSpec as a stored font, one field at a time.
-#include "caption/Gbk.h"
-#include "caption/LogFont.h"
+#include "caption/font/Gbk.h"
+#include "caption/font/LogFont.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // the export, it stays exactly as it was.
 #include "StoredFont.h"
 #include "caption/CaptionLabel.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
 #include "export/still/WidgetStripSource.h"
 
 #include <QPainter>

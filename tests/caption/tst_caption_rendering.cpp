@@ -2,12 +2,12 @@
 // and the outline and the shadow over pictures where plain text would vanish.
 #include "PaintedCaption.h"
 #include "StoredFont.h"
-#include "caption/CaptionEffects.h"
 #include "caption/CaptionLabel.h"
-#include "caption/CaptionLayout.h"
-#include "caption/CaptionPicture.h"
-#include "caption/FontDescription.h"
-#include "caption/LogFont.h"
+#include "caption/font/FontDescription.h"
+#include "caption/font/LogFont.h"
+#include "caption/layout/CaptionLayout.h"
+#include "caption/look/CaptionEffects.h"
+#include "caption/look/CaptionPicture.h"
 
 #include <QDir>
 #include <QPainter>

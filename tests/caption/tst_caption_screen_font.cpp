@@ -1,7 +1,7 @@
 // Stored fonts on screen: the font-creation mapping to QFont and the CJK face fallbacks.
 #include "StoredFont.h"
-#include "caption/Gbk.h"
-#include "caption/LogFont.h"
+#include "caption/font/Gbk.h"
+#include "caption/font/LogFont.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 // and the small picture the pointer carries.
 #include "CapturedPicture.h"
 #include "canvas/templates/TemplateCatalogue.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
 #include "export/dragout/DragOutPicture.h"
 #include "export/dragout/SnapshotPreview.h"
 #include "export/still/SnapshotStripSource.h"

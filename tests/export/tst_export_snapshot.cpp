@@ -1,9 +1,9 @@
 // The snapshot painted without widgets, on the GUI thread and on a worker thread, against the
 // capture rendered from the widgets themselves: pixel for pixel the same.
-#include "canvas/CanvasView.h"
 #include "canvas/templates/TemplateCatalogue.h"
+#include "canvas/view/CanvasView.h"
 #include "caption/CaptionLabel.h"
-#include "caption/LogFont.h"
+#include "caption/font/LogFont.h"
 #include "export/still/PictureSnapshot.h"
 #include "export/still/SnapshotStripSource.h"
 #include "export/still/WidgetStripSource.h"

@@ -1,0 +1,38 @@
+#include "app/handlers/captions/CaptionListHandlers.h"
+
+#include "app/widgets/Controls.h"
+#include "app/widgets/EditBoxes.h"
+#include "canvas/view/CanvasView.h"
+#include "canvas/view/FieldView.h"
+#include "caption/CaptionList.h"
+#include "caption/layout/CaptionPlacement.h"
+#include "caption/layout/ClassicLayout.h"
+
+namespace mimora {
+
+void AddCaption(const Controls &c)
+{
+    const QPoint centre = c.field->visiblePicture().center();
+    CaptionList &captions = *c.captions;
+    // Selecting it points the controls at it, 编辑框1 included.
+    captions.add(NewCaption(captions.selectedValue(), centre, QString::fromUtf16(kNewCaptionText)));
+    c.captionEdit->setFocus(Qt::ShortcutFocusReason);
+    c.captionEdit->selectAll();
+}
+
+void DeleteSelectedCaption(const Controls &c)
+{
+    c.captions->remove(c.captions->selected());
+}
+
+void ApplyClassicLayout(const Controls &c)
+{
+    CaptionList &captions = *c.captions;
+    const int selected = captions.selected();
+    captions.assign(WithClassicLayout(captions.values(), selected, c.canvas->geometry()), selected);
+    // The controls stay on the caption the user was on (the top one the first time) and show
+    // its new looks.
+    captions.announceSelection();
+}
+
+} // namespace mimora

@@ -1,0 +1,120 @@
+#include "canvas/view/CanvasView.h"
+
+#include "canvas/decode/PictureDecoder.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace mimora {
+
+CanvasView::CanvasView(QWidget *parent) : ClampedWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_delay.setSingleShot(true);
+    connect(&m_delay, &QTimer::timeout, this, &CanvasView::showNextFrame);
+    connect(&m_reduced, &ReducedFrame::ready, this, qOverload<>(&QWidget::update));
+}
+
+void CanvasView::setPicture(const ImageData &data)
+{
+    setPicture(data, data.isEmpty() ? std::nullopt : DecodePicture(data));
+}
+
+void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture> decoded)
+{
+    m_delay.stop();
+    m_data = data;
+    m_sourceFile.clear();
+    m_pictureSize = decoded ? decoded->size : QSize();
+    m_frame = decoded ? std::move(decoded->first) : PictureFrame{};
+    m_animation = decoded ? std::move(decoded->animation) : nullptr;
+    m_frameIndex = 0;
+    m_scaled = QImage();
+    m_reduced.clear();
+    startDelay();
+    update();
+    emit changed();
+}
+
+void CanvasView::setStretched(bool stretched)
+{
+    m_stretched = stretched;
+    m_scaled = QImage();
+    m_reduced.clear();
+    update();
+}
+
+void CanvasView::showNextFrame()
+{
+    if (!m_animation)
+        return;
+    // Let go of the frame shown before the next is decoded, so that at most the reader's
+    // screens and the new frame are held at once.
+    m_frame = PictureFrame{};
+    m_scaled = QImage();
+    m_reduced.clear();
+    if (std::optional<PictureFrame> frame = m_animation->next()) {
+        m_frame = std::move(*frame);
+        m_frameIndex = m_animation->nextIndex() - 1;
+        startDelay();
+    }
+    update();
+}
+
+void CanvasView::startDelay()
+{
+    if (m_animation && m_animation->frameCount() > 1)
+        m_delay.start(m_frame.delayMs);
+}
+
+CanvasPicture CanvasView::snapshot() const
+{
+    return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button), m_scaled};
+}
+
+void CanvasView::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the field's view goes on sending the canvas the moves of a drag out.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+bool CanvasView::paintReduced(QPainter &painter, const QRect &exposed)
+{
+    // The view's scale (and the screen's pixel ratio) reach the canvas as the painter's.
+    // Animations change frames faster than copies are worth making.
+    const qreal scale = painter.deviceTransform().m11();
+    if (!m_stretched || scale >= 1 || frameCount() > 1)
+        return false;
+    const QImage reduced = m_reduced.forShownSize(m_frame.image, QSizeF(size()) * scale);
+    if (reduced.isNull())
+        return false;
+    painter.fillRect(exposed, palette().color(QPalette::Button));
+    painter.setClipRect(exposed);
+    // The copy has the shown size: drawn in device pixels it is a plain copy, where through
+    // the view's scale every pixel would be filtered again.
+    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(rect()));
+    // Device pixels: a painter lent by the field's view carries the view's transform beneath
+    // its own, so that is undone too.
+    painter.setWorldTransform(QTransform());
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    if (reduced.size() == onDevice.size().toSize()) {
+        painter.drawImage(onDevice.topLeft().toPoint(), reduced);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(onDevice, reduced);
+    }
+    return true;
+}
+
+void CanvasView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (paintReduced(painter, event->rect()))
+        return;
+    CanvasPicture shown = snapshot(); // shares the pixels: nothing is copied
+    shown.paint(painter, event->rect());
+    m_scaled = shown.scaled; // kept for the next paint
+}
+
+} // namespace mimora
