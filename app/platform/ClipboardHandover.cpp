@@ -1,5 +1,7 @@
 #include "app/platform/ClipboardHandover.h"
 
+#include "app/platform/ProcessActivity.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -11,6 +13,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -27,6 +30,11 @@ namespace {
 
 // A wait this long is told in a window of its own: the program's window has gone already.
 constexpr std::chrono::milliseconds kTellAfter(400);
+// How often the manager's CPU time is looked at, and how long it may stand still (a starved
+// process on busy cores still gains a tick or two in this time) before the manager counts as
+// done with what it fetched.
+constexpr std::chrono::milliseconds kLookEvery(100);
+constexpr std::chrono::milliseconds kIdleAfterWork(1500);
 
 xcb_atom_t InternAtom(xcb_connection_t *connection, const char *name)
 {
@@ -45,17 +53,43 @@ xcb_window_t SelectionOwner(xcb_connection_t *connection, xcb_atom_t selection)
     return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+/** The local process that owns the window, through the X-Resource extension; 0 when the
+ *  server cannot tell (no extension, a remote client). */
+std::int64_t ClientProcess(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (!extension || !extension->present)
+        return 0;
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> reply(
+        xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec),
+                                       nullptr),
+        &std::free);
+    if (!reply)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) == 1)
+            return *xcb_res_client_id_value_value(it.data);
+    }
+    return 0;
+}
+
 /** Watches Qt's X events during the handover: the manager's answer to our window ends the
  *  wait; its requests for data (and the steps of long transfers) mean it is busy. */
 class HandoverWatch : public QAbstractNativeEventFilter
 {
 public:
     HandoverWatch(xcb_window_t window, const ClipboardTransfers &transfers,
-                  std::chrono::milliseconds quiet)
-        : m_window(window), m_transfers(transfers), m_quietAfterFetch(quiet)
+                  std::chrono::milliseconds quiet, ProcessActivity manager)
+        : m_window(window), m_transfers(transfers), m_quietAfterFetch(quiet),
+          m_manager(std::move(manager))
     {
         m_quiet.setSingleShot(true);
         QObject::connect(&m_quiet, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        m_look.setInterval(kLookEvery);
+        QObject::connect(&m_look, &QTimer::timeout, &m_loop, [this] { lookAtManager(); });
     }
 
     // firstQuiet: how long the manager may stay quiet before its first fetch in the wait.
@@ -69,7 +103,10 @@ public:
             QTimer::singleShot(kTellAfter, &m_loop, tellWaiting);
         m_quiet.setInterval(firstQuiet);
         m_quiet.start();
+        if (m_manager.watching())
+            m_look.start();
         m_loop.exec();
+        m_look.stop();
         m_finished = true;
         return m_outcome;
     }
@@ -110,6 +147,18 @@ public:
     int events() const { return m_events; }
 
 private:
+    // A manager busy with what it fetched keeps the wait going as a fetch does.
+    void lookAtManager()
+    {
+        if (!m_manager.workedSinceLastLook())
+            return;
+        if (!m_working)
+            qCDebug(lcHandover, "the manager works at %lld ms", m_clock.elapsed());
+        m_working = true;
+        m_quiet.setInterval(m_quietAfterFetch);
+        m_quiet.start();
+    }
+
     void timeOut()
     {
         m_outcome = HandoverOutcome::TimedOut;
@@ -121,6 +170,9 @@ private:
     std::chrono::milliseconds m_quietAfterFetch;
     QEventLoop m_loop;
     QTimer m_quiet;
+    QTimer m_look;
+    ProcessActivity m_manager;
+    bool m_working = false;
     QDeadlineTimer m_deadline;
     QElapsedTimer m_clock;
     HandoverOutcome m_outcome = HandoverOutcome::Quiet;
@@ -161,8 +213,9 @@ HandoverOutcome HandClipboardToManager(const ClipboardTransfers &transfers,
     if (!x11 || !clipboard->ownsClipboard())
         return HandoverOutcome::NotNeeded;
     xcb_connection_t *connection = x11->connection();
-    const xcb_atom_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
-    if (SelectionOwner(connection, manager) == XCB_WINDOW_NONE)
+    const xcb_atom_t selection = InternAtom(connection, "CLIPBOARD_MANAGER");
+    const xcb_window_t owner = SelectionOwner(connection, selection);
+    if (owner == XCB_WINDOW_NONE)
         return HandoverOutcome::NotNeeded;
 
     // The manager answers to a window of ours; Qt's own handover uses Qt's.
@@ -170,15 +223,20 @@ HandoverOutcome HandClipboardToManager(const ClipboardTransfers &transfers,
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window,
                       xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const std::chrono::milliseconds afterFetch = QuietFor(clipboard->mimeData(), quiet);
+    // Where the manager's CPU time can be read, it tells when the manager is done; elsewhere
+    // the wait guesses from the size of what was fetched.
+    ProcessActivity manager(ClientProcess(connection, owner));
+    const std::chrono::milliseconds afterFetch = manager.watching()
+                                                     ? std::max(quiet, kIdleAfterWork)
+                                                     : QuietFor(clipboard->mimeData(), quiet);
     // A manager that fetched the content a while ago may be done with it; one that is fetching
     // or has just fetched may still be busy.
     const std::optional<std::chrono::milliseconds> since = transfers.sinceLast();
     const std::chrono::milliseconds firstQuiet =
         since ? std::max(quiet, afterFetch - *since) : quiet;
-    HandoverWatch watch(window, transfers, afterFetch);
+    HandoverWatch watch(window, transfers, afterFetch, std::move(manager));
     qGuiApp->installNativeEventFilter(&watch);
-    xcb_convert_selection(connection, window, manager, InternAtom(connection, "SAVE_TARGETS"),
+    xcb_convert_selection(connection, window, selection, InternAtom(connection, "SAVE_TARGETS"),
                           InternAtom(connection, "_MIMORA_SAVE_TARGETS"), XCB_CURRENT_TIME);
     xcb_flush(connection);
     QElapsedTimer clock;

@@ -23,13 +23,15 @@ enum class HandoverOutcome
  * is copied as soon as it is copied, and need no handover).
  *
  * Spins an event loop so that Qt answers the manager's requests. Each fetch (see
- * ClipboardTransfers), before the handover or during it, restarts the quiet time: `quiet`, and
- * 400 ms more for each million pixels of a picture on the clipboard or 30 ms for each MiB of
- * data made beforehand. The wait ends when the manager confirms, when it has been quiet that
- * long (`quiet` at least; a manager that has stopped costs no more), or after `limit` in all
- * however busy it keeps. tellWaiting, when given, is called once
- * the wait has taken a moment, to tell the person why the program has not ended yet. Needs a
- * QGuiApplication.
+ * ClipboardTransfers), before the handover or during it, restarts the quiet time. Where the
+ * manager is a local process, its CPU time tells whether it is still busy with what it fetched
+ * (see ProcessActivity): each moment it works restarts the quiet time too, which is then 1.5 s.
+ * Elsewhere the quiet time is a guess: `quiet`, and 400 ms more for each million pixels of a
+ * picture on the clipboard or 30 ms for each MiB of data made beforehand. The wait ends when
+ * the manager confirms, when it has been quiet that long (`quiet` at least; a manager that has
+ * stopped costs no more), or after `limit` in all however busy it keeps. tellWaiting, when given,
+ * is called once the wait has taken a moment, to tell the person why the program has not ended yet.
+ * Needs a QGuiApplication.
  */
 HandoverOutcome
 HandClipboardToManager(const ClipboardTransfers &transfers,

@@ -50,7 +50,8 @@ def sanitized(binary):
 
 
 def same_pixels(a, b):
-    return a.size == b.size and ImageChops.difference(a, b).getbbox() is None
+    # Not ImageChops.difference(...).getbbox(): on RGBA pictures it looks at alpha alone.
+    return a.size == b.size and a.convert("RGBA").tobytes() == b.convert("RGBA").tobytes()
 
 
 def selection_owned(display, name):

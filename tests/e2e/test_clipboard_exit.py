@@ -17,9 +17,9 @@ import subprocess
 import time
 
 import pytest
-from PIL import Image, ImageChops
+from PIL import Image
 
-from harness import Mimora, selection_owned, wait_until
+from harness import Mimora, same_pixels, selection_owned, wait_until
 from pixels import LARGE, large_picture, shows_large_picture
 
 # Qt's message when its own handover at exit ran out its 5 s.
@@ -41,9 +41,25 @@ def manager(request, x11, folder):
     wait_until(lambda: selection_owned(x11.display, "CLIPBOARD_MANAGER"),
                f"{request.param} owns CLIPBOARD_MANAGER", timeout=20,
                alive=lambda: process.poll() is None)
-    yield request.param
+    yield Manager(request.param, process)
     os.killpg(process.pid, signal.SIGTERM)
     process.wait(10)
+
+
+class Manager(str):
+    """The manager's name, which tests compare, and its session's process."""
+
+    def __new__(cls, name, session):
+        manager = super().__new__(cls, name)
+        manager.session = session
+        return manager
+
+    def pid(self):
+        """The manager's own process, inside its session (the session leader is the bus)."""
+        found = subprocess.run(["pgrep", "-s", str(self.session.pid), "-x", self[:15]],
+                               capture_output=True, text=True).stdout.split()
+        assert len(found) == 1, f"{self} in its session: {found}"
+        return int(found[0])
 
 
 def picture(png):
@@ -66,7 +82,7 @@ def test_copied_picture_outlives_the_program(manager, mimora):
                f"{manager} offers image/png after the program exited")
     kept = picture(mimora.x11.clipboard_bytes("image/png"))
     assert kept.size == copied.size
-    assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
+    assert same_pixels(kept, copied), "the kept picture differs"
 
 
 def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder):
@@ -108,4 +124,49 @@ def test_a_large_copied_picture_and_a_bounded_exit(manager, x11, binary, folder)
                                   env=x11.env, capture_output=True, timeout=120,
                                   check=True).stdout)
     assert kept.size == copied.size
-    assert ImageChops.difference(kept, copied).getbbox() is None, "the kept picture differs"
+    assert same_pixels(kept, copied), "the kept picture differs"
+
+
+@pytest.mark.parametrize("manager", ["xfce4-clipman"], indirect=True)
+def test_a_picture_of_fine_detail_outlives_the_program(manager, x11, binary, folder):
+    """xfce4-clipman decodes what it fetched for seconds without a word, the longer the larger
+    the PNG: noise packs to no less than its pixels (48 MB for 4000²). The program waits while
+    the manager works, and no longer."""
+    noise = folder / "noise.png"
+    side = 4000
+    Image.frombytes("RGB", (side, side), os.urandom(side * side * 3)).save(noise, compress_level=1)
+    app = Mimora(x11, binary, folder, args=[noise])
+    try:
+        app.wait_until(lambda: app.canvas_size()[0] > 300, "the noise shown", timeout=90)
+        app.key("ctrl+shift+c")
+        app.wait_until(lambda: "image/png" in x11.clipboard_targets(), "image/png on the clipboard",
+                       timeout=90)
+        copied = picture(x11.clipboard_bytes("image/png"))
+        started = time.monotonic()
+        app.key("Escape")
+        assert app.process.wait(timeout=90) == 0
+        print(f"the program exited {time.monotonic() - started:.2f} s after Esc")
+    finally:
+        app.stop()
+    wait_until(lambda: "image/png" in x11.clipboard_targets(),
+               "xfce4-clipman offers image/png after the program exited", timeout=30)
+    started = time.monotonic()
+    kept = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
+                          env=x11.env, capture_output=True, timeout=120, check=True).stdout
+    print(f"read back {len(kept)} bytes from the manager in {time.monotonic() - started:.1f} s")
+    assert same_pixels(picture(kept), copied), "the kept picture differs"
+
+
+@pytest.mark.parametrize("manager", ["xfce4-clipman"], indirect=True)
+def test_a_stopped_manager_does_not_hold_the_exit(manager, mimora):
+    mimora.key("ctrl+shift+c")
+    mimora.wait_until(lambda: "image/png" in mimora.x11.clipboard_targets(),
+                      "image/png on the clipboard after Ctrl+Shift+C")
+    pid = manager.pid()
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        started = time.monotonic()
+        assert mimora.close(timeout=15) == 0
+        print(f"the program exited {time.monotonic() - started:.2f} s after Esc")
+    finally:
+        os.kill(pid, signal.SIGCONT)
