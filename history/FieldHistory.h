@@ -71,6 +71,9 @@ public:
     QString redoText() const { return m_stack.redoText(); }
     int count() const { return m_stack.count(); }
 
+    /** A step's state is being put back: what the field does meanwhile is that state's. */
+    bool isApplying() const { return m_applying; }
+
     /** The bytes of the distinct pictures the steps hold. */
     qint64 pictureBytes() const;
 

@@ -29,7 +29,8 @@ void ApplyClassicLayout(const Controls &c)
 {
     CaptionList &captions = *c.captions;
     const int selected = captions.selected();
-    captions.assign(WithClassicLayout(captions.values(), selected, c.canvas->geometry()), selected);
+    captions.assign(WithClassicLayout(captions.values(), selected, c.canvas->pictureGeometry()),
+                    selected);
     // The controls stay on the caption the user was on (the top one the first time) and show
     // its new looks.
     captions.announceSelection();
