@@ -13,6 +13,27 @@ namespace mimora {
 
 namespace {
 
+// The band, the canvas and the captions it moves change as one: the history sees them at once.
+class OneChange
+{
+public:
+    explicit OneChange(FieldHistory *history) : m_history(history)
+    {
+        if (m_history)
+            m_history->deferNotes();
+    }
+    ~OneChange()
+    {
+        if (m_history)
+            m_history->resumeNotes();
+    }
+    OneChange(const OneChange &) = delete;
+    OneChange &operator=(const OneChange &) = delete;
+
+private:
+    FieldHistory *m_history;
+};
+
 QSize PictureSizeNow(const Controls &c)
 {
     return PictureArea(c.canvas->size(), c.canvas->band()).size();
@@ -36,6 +57,7 @@ void FitBandToPicture(const Controls &c, QSize pictureSize)
     const int index = BandCaptionIndex(captions.values());
     if (index < 0 && before == PictureBand{} && c.canvas->height() == pictureSize.height())
         return; // the common case: no band, nothing to lay out
+    const OneChange together(c.history);
     const BandEdge edge = index < 0 ? BandEdge::None : captions.at(index).band;
     CaptionValue caption;
     int textHeight = 0;
@@ -73,7 +95,9 @@ void ApplyBandCaption(const Controls &c, BandEdge edge)
     if (choice.index < 0)
         return;
     const QSize picture = PictureSizeNow(c);
-    captions.assign(choice.captions, choice.index);
+    // Only that caption changes; the band's signals move the others with the picture.
+    captions.set(choice.index, choice.captions.at(choice.index));
+    captions.select(choice.index);
     FitBandToPicture(c, picture);
     // The controls show the band caption's new looks.
     captions.announceSelection();
