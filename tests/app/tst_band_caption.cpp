@@ -10,6 +10,7 @@
 #include "canvas/view/CanvasView.h"
 #include "caption/CaptionList.h"
 #include "caption/layout/BandCaption.h"
+#include "caption/layout/CaptionPlacement.h"
 #include "history/FieldHistory.h"
 #include "tests/app/StartedWindow.h"
 
@@ -33,6 +34,8 @@ private slots:
     void oneStepGrowsTheCanvasAndUndoTakesItAway();
     void theBandFollowsTheTextTypedInOneStep();
     void aNewPictureOrAZoomKeepsTheBand();
+    void itsLooksAreThePersonsOnceIn();
+    void theClassicLayoutTakesItOut();
 
 private:
     const Controls &c() const { return m_window->controls(); }
@@ -174,6 +177,29 @@ void BandCaptionTest::aNewPictureOrAZoomKeepsTheBand()
     ApplyTemplate(c());
     verifyCanvas(QSize(234, 234));
     QCOMPARE(c().canvas->band().height, narrow);
+}
+
+void BandCaptionTest::itsLooksAreThePersonsOnceIn()
+{
+    ApplyBandCaption(c(), BandEdge::Top);
+    QVERIFY(c().boldBox->isChecked());
+    const int bold = c().canvas->band().height;
+    c().boldBox->click();
+    QCOMPARE(c().captions->selectedValue().font.weight, 0);
+    QCOMPARE(c().captions->selectedValue().band, BandEdge::Top);
+    QVERIFY(c().canvas->band().height > 0 && c().canvas->band().height <= bold);
+}
+
+void BandCaptionTest::theClassicLayoutTakesItOut()
+{
+    const QRect picture = c().canvas->geometry();
+    ApplyBandCaption(c(), BandEdge::Top);
+    ApplyClassicLayout(c());
+    QCOMPARE(c().canvas->band(), PictureBand{});
+    QCOMPARE(c().canvas->geometry(), picture);
+    QCOMPARE(c().captions->count(), 2);
+    QCOMPARE(c().captions->at(0).box, ClassicTopBox(picture));
+    QCOMPARE(c().captions->at(1).box, ClassicBottomBox(picture));
 }
 
 QTEST_MAIN(BandCaptionTest)

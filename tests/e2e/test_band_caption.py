@@ -2,13 +2,14 @@
 with the caption in it, black and bold. Saved, a still and every frame of a GIF hold the band
 with the text's ink in it and the picture beside it pixel for pixel. Typing more grows the band
 (the text wraps), undo takes the typing and then the band away, and a caption with no text
-leaves no band."""
+leaves no band. The kept work brings the band back after a restart."""
 
 from PIL import Image
 
-from harness import wait_until
+from harness import Mimora, wait_until
 from pixels import dark, pattern_photo
 from test_animation_export import COLOURS, make_animation, save_as_dialog
+from test_session import FIELD, kept_texts, offered_at_start, shows_again
 
 CAPTION_EDIT = (491, 54)
 PICTURE_POINT = (200, 120)  # on the picture, away from the caption
@@ -128,3 +129,31 @@ def test_a_band_below_every_frame_of_a_gif(mimora, drag_source, folder):
         frame = written.convert("RGB")
         frame.save(folder / f"written-{i}.png")
         check_band(frame, band, source.convert("RGB"), top=False)
+
+
+def test_the_band_comes_back_with_the_kept_work(x11, binary, drag_source, folder):
+    photo_path = folder / "photo.png"
+    pattern_photo(photo_path, PHOTO)
+    first = Mimora(x11, binary, folder)
+    try:
+        first.wait_until(lambda: "session none" in first.told(), "nothing offered at first")
+        first.wait_for_canvas((234, 234))
+        first.drop_files(drag_source, [photo_path], 100, 100)
+        first.wait_for_canvas(PHOTO)
+        type_caption(first, "KEPT IN THE BAND")
+        menu_entry_from_the_end(first, 2)  # 下方白边文字
+        band = grown(first, PHOTO[0], PHOTO[1])
+        first.wait_until(lambda: '"band"' in kept_texts(folder), "the band kept")
+        made = first.settled_screenshot("made", box=FIELD).crop(FIELD)
+        assert first.close() == 0
+    finally:
+        first.stop()
+
+    second = Mimora(x11, binary, folder)
+    try:
+        offered_at_start(second)
+        second.key("ctrl+z")
+        shows_again(second, made)
+        assert second.canvas_size() == (PHOTO[0], PHOTO[1] + band)
+    finally:
+        second.stop()

@@ -62,7 +62,8 @@ void FitBandToPicture(const Controls &c, QSize pictureSize)
     CaptionValue caption;
     int textHeight = 0;
     if (index >= 0) {
-        caption = BandLook(captions.at(index));
+        // As the person made it since: its look is only where it starts.
+        caption = captions.at(index);
         textHeight = BandTextHeight(caption, BandWrapWidth(pictureSize.width()), c.canvas);
     }
     const BandLayout layout =
