@@ -9,7 +9,7 @@ from PIL import Image
 from harness import Mimora, wait_until
 from pixels import dark, pattern_photo
 from test_animation_export import COLOURS, make_animation, save_as_dialog
-from test_session import FIELD, kept_texts, offered_at_start, shows_again
+from test_session import FIELD, back_after_restart, kept_texts
 
 CAPTION_EDIT = (491, 54)
 PICTURE_POINT = (200, 120)  # on the picture, away from the caption
@@ -149,11 +149,8 @@ def test_the_band_comes_back_with_the_kept_work(x11, binary, drag_source, folder
     finally:
         first.stop()
 
-    second = Mimora(x11, binary, folder)
+    second = back_after_restart(x11, binary, folder, made)
     try:
-        offered_at_start(second)
-        second.key("ctrl+z")
-        shows_again(second, made)
         assert second.canvas_size() == (PHOTO[0], PHOTO[1] + band)
     finally:
         second.stop()
