@@ -5,6 +5,7 @@
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/KeyboardShortcuts.h"
 #include "app/handlers/OwnTemplateHandlers.h"
+#include "app/handlers/captions/BandCaptionHandlers.h"
 #include "app/handlers/captions/CaptionHandlers.h"
 #include "app/handlers/captions/SelectedCaptionControls.h"
 #include "app/handlers/export/AnimationExportHandlers.h"
@@ -53,6 +54,7 @@ void MainWindow::wireHandlers()
     wireCaptionView(c.captionViews->view(0));
     QObject::connect(c.captionViews, &CaptionStack::viewAdded, this, wireCaptionView);
     FollowCaptionSelection(c, r);
+    WireBandCaption(c);
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
     OfferCaptionEffects(*c.captions, *c.captionViews, *c.field, c.captionEdit);

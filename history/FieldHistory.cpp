@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUndoCommand>
 
+#include <utility>
+
 namespace mimora {
 
 /** One step: the field before and after it. */
@@ -130,6 +132,10 @@ void FieldHistory::noteChange()
 {
     if (m_applying)
         return;
+    if (m_deferred > 0) {
+        m_notedMeanwhile = true;
+        return;
+    }
     const FieldState now = m_capture();
     if (m_open && m_openHeld) {
         if (DescribeChange(*m_open, now).onlyIn(*m_held)) {
@@ -150,6 +156,12 @@ void FieldHistory::noteChange()
         m_committed = now;
     else
         queueClose();
+}
+
+void FieldHistory::resumeNotes()
+{
+    if (m_deferred > 0 && --m_deferred == 0 && std::exchange(m_notedMeanwhile, false))
+        noteChange();
 }
 
 void FieldHistory::hold(const void *owner, unsigned allowed)

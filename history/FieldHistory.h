@@ -71,6 +71,17 @@ public:
     QString redoText() const { return m_stack.redoText(); }
     int count() const { return m_stack.count(); }
 
+    /**
+     * Changes noted from deferNotes until the matching resumeNotes count as one, the field read
+     * once at the end: for a change made of several (a band and the captions it moves), whose
+     * halves would look like other changes. Calls nest.
+     */
+    void deferNotes() { ++m_deferred; }
+    void resumeNotes();
+
+    /** A step's state is being put back: what the field does meanwhile is that state's. */
+    bool isApplying() const { return m_applying; }
+
     /** The bytes of the distinct pictures the steps hold. */
     qint64 pictureBytes() const;
 
@@ -100,6 +111,8 @@ private:
     bool m_applying = false;
     bool m_rebuilding = false;
     bool m_closeQueued = false;
+    int m_deferred = 0;
+    bool m_notedMeanwhile = false;
 };
 
 } // namespace mimora

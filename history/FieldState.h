@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ImageData.h"
+#include "canvas/band/PictureBand.h"
 #include "caption/CaptionValue.h"
 #include "caption/layout/CaptionUnits.h"
 
@@ -15,7 +16,8 @@ struct CanvasState
 {
     ImageData picture;     ///< shared with the canvas and every step that shows it, never copied
     QSize pictureSize;     ///< the decoded picture's own size, known without decoding again
-    QRect rect;            ///< in the scene, which is the model's coordinates
+    QRect rect;            ///< in the scene, which is the model's coordinates; the band's included
+    PictureBand band;      ///< the white caption band above or below the picture
     QByteArray sourceFile; ///< the file the picture was read from (native path); empty if none
 };
 
@@ -65,8 +67,9 @@ inline bool SamePicture(const ImageData &a, const ImageData &b)
  */
 inline bool SameContent(const FieldState &a, const FieldState &b)
 {
-    return a.canvas.rect == b.canvas.rect && a.canvas.pictureSize == b.canvas.pictureSize &&
-           a.captions == b.captions && SamePicture(a.canvas.picture, b.canvas.picture);
+    return a.canvas.rect == b.canvas.rect && a.canvas.band == b.canvas.band &&
+           a.canvas.pictureSize == b.canvas.pictureSize && a.captions == b.captions &&
+           SamePicture(a.canvas.picture, b.canvas.picture);
 }
 
 } // namespace mimora

@@ -39,6 +39,7 @@ unsigned CaptionAspects(const CaptionValue &a, const CaptionValue &b)
     note(a.effects.outlineColour != b.effects.outlineColour, ChangeAspect::OutlineColour);
     note(a.allCaps != b.allCaps, ChangeAspect::AllCaps);
     note(a.autoSize != b.autoSize, ChangeAspect::AutoSize);
+    note(a.band != b.band, ChangeAspect::Band);
     return aspects;
 }
 
@@ -50,15 +51,29 @@ FieldChange DescribeChange(const FieldState &before, const FieldState &after)
     if (!SamePicture(before.canvas.picture, after.canvas.picture) ||
         before.canvas.pictureSize != after.canvas.pictureSize)
         change.aspects |= unsigned(ChangeAspect::Picture);
-    if (before.canvas.rect != after.canvas.rect)
+    // The caption band follows its caption's text: its growth, the picture and the captions
+    // over it moved by a top band, and the band caption's box are part of what was typed.
+    const QRect pictureBefore = PictureArea(before.canvas.rect.size(), before.canvas.band)
+                                    .translated(before.canvas.rect.topLeft());
+    const QRect pictureAfter = PictureArea(after.canvas.rect.size(), after.canvas.band)
+                                   .translated(after.canvas.rect.topLeft());
+    if (pictureBefore.size() != pictureAfter.size() ||
+        before.canvas.rect.topLeft() != after.canvas.rect.topLeft())
         change.aspects |= unsigned(ChangeAspect::CanvasSize);
+    const int shift = PictureOffset(after.canvas.band) - PictureOffset(before.canvas.band);
     const qsizetype common = std::min(before.captions.size(), after.captions.size());
     if (after.captions.size() > common)
         change.aspects |= unsigned(ChangeAspect::CaptionAdded);
     if (before.captions.size() > common)
         change.aspects |= unsigned(ChangeAspect::CaptionRemoved);
     for (qsizetype i = 0; i < common; ++i) {
-        const unsigned aspects = CaptionAspects(before.captions.at(i), after.captions.at(i));
+        CaptionValue was = before.captions.at(i);
+        const CaptionValue &now = after.captions.at(i);
+        if (was.band != BandEdge::None && now.band == was.band)
+            was.box = now.box;
+        else if (now.band == BandEdge::None)
+            was.box.translate(0, shift);
+        const unsigned aspects = CaptionAspects(was, now);
         if (aspects) {
             change.aspects |= aspects;
             ++change.captionsChanged;
@@ -74,6 +89,8 @@ QString StepName(const FieldChange &change)
         return QStringLiteral("更换图片");
     if (change.aspects == unsigned(A::CanvasSize))
         return QStringLiteral("缩放图片");
+    if (change.has(A::Band))
+        return QStringLiteral("白边文字");
     // Two captions laid out at once, one of them perhaps new: only the classic layout does that.
     if (change.captionsChanged >= 2 || (change.has(A::CaptionAdded) && change.captionsChanged == 1))
         return QStringLiteral("经典上下文字");

@@ -25,6 +25,7 @@ enum class ChangeAspect : unsigned
     OutlineColour = 1u << 13,
     AllCaps = 1u << 14,
     AutoSize = 1u << 15,
+    Band = 1u << 16, ///< a caption went into the white band, out of it, or to its other side
 };
 
 /** The aspects that changed from before to after, and in how many captions. */

@@ -1,6 +1,7 @@
 #include "app/handlers/CanvasHandlers.h"
 
 #include "app/handlers/OwnTemplateHandlers.h"
+#include "app/handlers/captions/BandCaptionHandlers.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/ListBox.h"
 #include "canvas/DimensionReadout.h"
@@ -26,6 +27,8 @@ void RefreshDimensionReadout(const Controls &c)
 
 void OpenNewPicture(const Controls &c)
 {
+    // A caption band keeps its caption and takes the new picture's width.
+    FitBandToPicture(c, c.canvas->size());
     c.field->showNewPicture();
     // The captions keep their size and place as the controls count them.
     c.captions->changeUnits(CaptionUnits::ForOpeningScale(c.field->viewScale()),
@@ -56,10 +59,13 @@ void ApplyTemplate(const Controls &c)
 
 void ZoomCanvas(const Controls &c, double factor)
 {
+    // The picture zooms; a caption band is laid out again for its new width.
+    const int pictureHeight = c.canvas->pictureGeometry().height();
     c.canvas->setLeft(kCanvasHomeLeft);
     c.canvas->setTop(kCanvasHomeTop);
-    c.canvas->setHeight(ZoomedSide(c.canvas->height(), factor));
+    c.canvas->setHeight(ZoomedSide(pictureHeight, factor));
     c.canvas->setWidth(ZoomedSide(c.canvas->width(), factor));
+    FitBandToPicture(c, c.canvas->size());
     RefreshDimensionReadout(c);
 }
 
@@ -72,6 +78,7 @@ void RestorePictureSize(const Controls &c)
     c.canvas->setTop(kCanvasHomeTop);
     c.canvas->setHeight(own.height());
     c.canvas->setWidth(own.width());
+    FitBandToPicture(c, c.canvas->size());
     RefreshDimensionReadout(c);
 }
 

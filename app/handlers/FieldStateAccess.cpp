@@ -21,8 +21,9 @@ namespace {
 // Pictures up to this many pixels decode quicker than a frame (the templates among them).
 constexpr qint64 kDecodeAtOnceLimit = qint64(1) << 21;
 
-void PlaceCanvas(const Controls &c, const QRect &rect)
+void PlaceCanvas(const Controls &c, const QRect &rect, const PictureBand &band)
 {
+    c.canvas->setBand(band);
     c.canvas->setLeft(rect.left());
     c.canvas->setTop(rect.top());
     c.canvas->setWidth(rect.width());
@@ -46,7 +47,7 @@ FieldState FieldStateAccess::capture() const
 {
     FieldState state;
     state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry(),
-                    m_c.canvas->sourceFile()};
+                    m_c.canvas->band(), m_c.canvas->sourceFile()};
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();
@@ -90,7 +91,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     m_pending.reset();
     if (samePicture) {
         m_c.canvas->setSourceFile(canvas.sourceFile);
-        PlaceCanvas(m_c, canvas.rect);
+        PlaceCanvas(m_c, canvas.rect, canvas.band);
         return;
     }
     // Going back wins over a picture still being read, like any other choice of picture.
@@ -98,7 +99,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     if (qint64(canvas.pictureSize.width()) * canvas.pictureSize.height() <= kDecodeAtOnceLimit) {
         m_c.canvas->setPicture(canvas.picture);
         m_c.canvas->setSourceFile(canvas.sourceFile);
-        PlaceCanvas(m_c, canvas.rect);
+        PlaceCanvas(m_c, canvas.rect, canvas.band);
         m_c.field->showNewPicture();
         return;
     }
@@ -111,12 +112,13 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
             if (!m_pending)
                 return;
             const QRect rect = m_pending->canvas.rect;
+            const PictureBand band = m_pending->canvas.band;
             const QByteArray sourceFile = m_pending->canvas.sourceFile;
             m_pending.reset();
             if (result.picture) {
                 m_c.canvas->setPicture(result.picture->bytes, std::move(result.picture->decoded));
                 m_c.canvas->setSourceFile(sourceFile);
-                PlaceCanvas(m_c, rect);
+                PlaceCanvas(m_c, rect, band);
                 m_c.field->showNewPicture();
             }
         });

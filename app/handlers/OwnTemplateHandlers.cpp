@@ -143,7 +143,9 @@ void AddAsTemplate(const Controls &c)
         return;
     // What the canvas shows now is kept, whatever comes while the name is typed.
     const ImageData picture = c.canvas->picture();
-    const QSize size = c.canvas->size().isEmpty() ? c.canvas->pictureSize() : c.canvas->size();
+    // The picture as shown, without a caption band: the band is the caption's, not the picture's.
+    const QSize shown = c.canvas->pictureGeometry().size();
+    const QSize size = shown.isEmpty() ? c.canvas->pictureSize() : shown;
     const QString start =
         DefaultTemplateName(c.recentPictures->current(), QDateTime::currentDateTime());
     AskForName(

@@ -37,6 +37,22 @@ void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture>
     emit changed();
 }
 
+void CanvasView::setBand(const PictureBand &band)
+{
+    if (m_band == band)
+        return;
+    m_band = band;
+    m_scaled = QImage();
+    m_reduced.clear();
+    update();
+    emit changed();
+}
+
+QRect CanvasView::pictureGeometry() const
+{
+    return PictureArea(size(), m_band).translated(pos());
+}
+
 void CanvasView::setStretched(bool stretched)
 {
     m_stretched = stretched;
@@ -70,7 +86,8 @@ void CanvasView::startDelay()
 
 CanvasPicture CanvasView::snapshot() const
 {
-    return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button), m_scaled};
+    return {m_frame.image, size(), m_stretched, palette().color(QPalette::Button),
+            m_scaled,      m_band};
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)
@@ -86,14 +103,16 @@ bool CanvasView::paintReduced(QPainter &painter, const QRect &exposed)
     const qreal scale = painter.deviceTransform().m11();
     if (!m_stretched || scale >= 1 || frameCount() > 1)
         return false;
-    const QImage reduced = m_reduced.forShownSize(m_frame.image, QSizeF(size()) * scale);
+    const QRect area = PictureArea(size(), m_band);
+    const QImage reduced = m_reduced.forShownSize(m_frame.image, QSizeF(area.size()) * scale);
     if (reduced.isNull())
         return false;
     painter.fillRect(exposed, palette().color(QPalette::Button));
+    painter.fillRect(BandArea(size(), m_band) & exposed, Qt::white);
     painter.setClipRect(exposed);
     // The copy has the shown size: drawn in device pixels it is a plain copy, where through
     // the view's scale every pixel would be filtered again.
-    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(rect()));
+    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(area));
     // Device pixels: a painter lent by the field's view carries the view's transform beneath
     // its own, so that is undone too.
     painter.setWorldTransform(QTransform());

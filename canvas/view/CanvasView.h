@@ -37,6 +37,15 @@ public:
     /** The decoded picture's own size; empty when there is none. */
     QSize pictureSize() const { return m_pictureSize; }
 
+    /**
+     * The white caption band grown onto the canvas above or below the picture, which the
+     * canvas's height includes: whoever sets one also sets the height. A new picture keeps it.
+     */
+    void setBand(const PictureBand &band);
+    const PictureBand &band() const { return m_band; }
+    /** Where the picture lies in the scene: the canvas without its band. */
+    QRect pictureGeometry() const;
+
     /** Stretched to the whole canvas, or at natural size from the top-left corner. */
     void setStretched(bool stretched);
     bool isStretched() const { return m_stretched; }
@@ -72,6 +81,7 @@ private:
     int m_frameIndex = 0;
     std::unique_ptr<AnimationFrames> m_animation; // the frames after it, for animations
     bool m_stretched = false;
+    PictureBand m_band;
     QTimer m_delay;
     QImage m_scaled; // the current frame scaled to the canvas size, while that size is moderate
     ReducedFrame m_reduced;

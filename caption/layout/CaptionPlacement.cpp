@@ -22,6 +22,7 @@ CaptionValue NewCaption(const CaptionValue &like, QPoint centre, const QString &
     CaptionValue caption = like;
     caption.text = text;
     caption.classicRole = ClassicRole::None; // a caption of its own, whatever like was
+    caption.band = BandEdge::None;
     const QSize size = like.box.size();
     caption.box = QRect(centre - QPoint(size.width() / 2, size.height() / 2), size);
     return caption;
@@ -37,6 +38,7 @@ CaptionValue ClassicLook(CaptionValue caption, const QRect &box)
     caption.effects = CaptionEffects{true, false, kBlack};
     caption.allCaps = true;
     caption.autoSize = true;
+    caption.band = BandEdge::None; // over the picture now, not in a band
     return caption;
 }
 

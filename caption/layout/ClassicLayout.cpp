@@ -19,6 +19,7 @@ int FirstWithRole(const QList<CaptionValue> &captions, ClassicRole role)
 int Append(QList<CaptionValue> &captions, CaptionValue like, const QString &text)
 {
     like.text = text;
+    like.band = BandEdge::None;
     captions.append(like);
     return int(captions.size()) - 1;
 }

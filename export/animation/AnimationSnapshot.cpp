@@ -74,7 +74,8 @@ std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapsho
         return std::make_unique<ShownFrame>(snapshot.shown);
     const CanvasPicture &canvas = snapshot.shown.canvas;
     return std::make_unique<PictureFrameSource>(
-        snapshot.animation, CanvasLook{canvas.size, canvas.stretched, canvas.background},
+        snapshot.animation,
+        CanvasLook{canvas.size, canvas.stretched, canvas.background, canvas.band},
         CaptionsOver(snapshot.shown));
 }
 

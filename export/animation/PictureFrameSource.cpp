@@ -67,12 +67,15 @@ QImage PictureFrameSource::finish(const QImage &picture) const
         return out;
     out.fill(m_look.background);
     QPainter painter(&out);
-    if (m_look.stretched && picture.size() != m_look.size)
+    painter.fillRect(BandArea(m_look.size, m_look.band), Qt::white);
+    const QRect area = PictureArea(m_look.size, m_look.band);
+    painter.setClipRect(area);
+    if (m_look.stretched && picture.size() != area.size())
         // As the canvas scales it: the whole frame, each axis on its own, smoothly.
-        painter.drawImage(
-            0, 0, picture.scaled(m_look.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(area.topLeft(), picture.scaled(area.size(), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
     else
-        painter.drawImage(0, 0, picture);
+        painter.drawImage(area.topLeft(), picture);
     painter.end();
     if (m_overlay)
         m_overlay(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/band/PictureBand.h"
 #include "canvas/decode/DecodeLimits.h"
 #include "canvas/decode/DecodedPicture.h"
 #include "export/animation/AnimationSource.h"
@@ -18,6 +19,7 @@ struct CanvasLook
     QSize size;             // the canvas's current (zoomed) size
     bool stretched = false; // the picture stretched to the canvas, else at its size, top left
     QColor background;      // what the canvas shows where the picture does not reach
+    PictureBand band;       // the white caption band above or below the picture, if any
 };
 
 /**

@@ -10,6 +10,7 @@ SnapshotKey KeyOf(const PictureSnapshot &snapshot)
     key.size = canvas.size;
     key.stretched = canvas.stretched;
     key.background = canvas.background;
+    key.band = canvas.band;
     key.dpiX = snapshot.dpiX;
     key.dpiY = snapshot.dpiY;
     for (const PlacedCaption &placed : snapshot.captions) {

@@ -37,6 +37,7 @@ struct SnapshotKey
     QSize size;
     bool stretched = false;
     QColor background;
+    PictureBand band;
     QList<Caption> captions;
     int dpiX = 0;
     int dpiY = 0;

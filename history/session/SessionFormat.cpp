@@ -58,6 +58,8 @@ QJsonObject CaptionObject(const CaptionValue &v)
         o.insert("outlineColour", qint64(*v.effects.outlineColour));
     if (v.classicRole != ClassicRole::None)
         o.insert("classicRole", int(v.classicRole));
+    if (v.band != BandEdge::None)
+        o.insert("band", int(v.band));
     return o;
 }
 
@@ -214,6 +216,9 @@ CaptionValue ReadCaption(Reader &r, const QJsonObject &o)
     if (o.contains(QLatin1String("classicRole")))
         v.classicRole = ClassicRole(
             r.integer(o, "classicRole", int(ClassicRole::None), int(ClassicRole::Bottom)));
+    // The caption of the white band; states kept before there was one have neither key.
+    if (o.contains(QLatin1String("band")))
+        v.band = BandEdge(r.integer(o, "band", int(BandEdge::None), int(BandEdge::Bottom)));
     return v;
 }
 
@@ -264,7 +269,7 @@ QByteArray EncodeSession(const SessionRecord &record)
     QJsonArray captions;
     for (const CaptionValue &caption : f.captions)
         captions.append(CaptionObject(caption));
-    const QJsonObject root{
+    QJsonObject root{
         {"format", kFormatName},
         {"version", kFormatVersion},
         {"savedAt", record.savedAt},
@@ -279,6 +284,9 @@ QByteArray EncodeSession(const SessionRecord &record)
         {"viewScale", record.viewScale},
         {"scroll", QJsonArray{record.scroll.x(), record.scroll.y()}},
     };
+    if (f.canvas.band.edge != BandEdge::None)
+        root.insert("band", QJsonObject{{"edge", int(f.canvas.band.edge)},
+                                        {"height", f.canvas.band.height}});
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -312,6 +320,12 @@ std::variant<SessionRecord, SessionRefusal> DecodeSession(const QByteArray &byte
         qint64(f.canvas.pictureSize.width()) * f.canvas.pictureSize.height() > (qint64(1) << 28))
         r.fail("pictureSize");
     f.canvas.rect = r.rect(root, "canvas", kMaxExtent, kMaxExtent);
+    if (root.contains(QLatin1String("band"))) {
+        const QJsonObject band = r.object(root, "band");
+        f.canvas.band.edge =
+            BandEdge(r.integer(band, "edge", int(BandEdge::None), int(BandEdge::Bottom)));
+        f.canvas.band.height = int(r.integer(band, "height", 0, f.canvas.rect.height()));
+    }
     f.captionUnits = CaptionUnits::FromPixelsPerUnit(r.real(root, "units", 1, kUnitLimit));
     const QJsonArray captions = root.value(QLatin1String("captions")).toArray();
     if (captions.isEmpty() || captions.size() > kCaptionLimit)

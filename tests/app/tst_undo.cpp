@@ -2,6 +2,7 @@
 // pixels, the captions, the canvas, the readout and the controls come back exactly.
 #include "app/handlers/CanvasHandlers.h"
 #include "app/handlers/HistoryWiring.h"
+#include "app/handlers/captions/BandCaptionHandlers.h"
 #include "app/handlers/captions/CaptionHandlers.h"
 #include "app/handlers/captions/CaptionListHandlers.h"
 #include "app/handlers/menus/CaptionEffectsMenu.h"
@@ -263,6 +264,10 @@ void UndoTest::eachEditUndoneAndRedone_data()
     }
     row(
         "caption added", nothing, [c](MainWindow &w) { AddCaption(c(w)); }, u"添加文字");
+    row(
+        "caption band, another caption moved with the picture",
+        [c](MainWindow &w) { AddCaption(c(w)); },
+        [c](MainWindow &w) { ApplyBandCaption(c(w), BandEdge::Top); }, u"白边文字");
     // The window's first caption goes.
     row(
         "caption deleted",

@@ -212,11 +212,12 @@ def test_an_animation_dragged_out_arrives_as_a_gif(mimora, drag_source, drop_tar
 
 def canvas_menu_entry(mimora, ups):
     """Picks by keyboard the canvas menu's entry that many up from 经典上下文字 (1), past greyed
-    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo. The
-    menu is told by its window: over a playing picture the screen changes anyway."""
+    ones; below it 撤销 counts once, the picture opened and captioned being steps to undo, and
+    so do 上方白边文字 and 下方白边文字. The menu is told by its window: over a playing picture
+    the screen changes anyway."""
     mimora.right_click(200, 120)  # the picture, away from the caption
     mimora.wait_until(mimora.other_windows, "the canvas menu")
-    mimora.key(*["Up"] * (ups + 1), "Return")
+    mimora.key(*["Up"] * (ups + 3), "Return")
 
 
 def test_the_canvas_menu_saves_and_copies_the_gif(mimora, drag_source, folder):

@@ -117,9 +117,10 @@ def test_canvas_menu_adds_and_the_caption_menu_deletes(mimora):
     plain = mimora.wait_for_canvas((234, 234))
     alone = copied(mimora, "alone")
 
-    # The canvas menu's last two entries are 添加文字 and 经典上下文字.
+    # From the canvas menu's end, past the greyed 撤销 and 重做: 下方白边文字, 上方白边文字,
+    # 经典上下文字, 添加文字.
     open_menu(mimora, 200, 30, "canvas-menu")
-    mimora.key("Up", "Up", "Return")
+    mimora.key("Up", "Up", "Up", "Up", "Return")
     added = mimora.settled_screenshot("added", ADDED, changed_from=plain)
     assert dark(added, ADDED) > dark(plain, ADDED) + 60
     with_added = copied(mimora, "added", alone)

@@ -36,8 +36,8 @@ MIME = {"GIF": "image/gif", "PNG": "image/png", "JPEG": "image/jpeg", "WEBP": "i
 
 
 def export_as(mimora, animated, index):
-    """Picks 导出为 ▸ and its entry at index, by keyboard. From the end: 经典上下文字,
-    添加文字, then for an animation 复制动图 and 保存动图到桌面, greyed for a still."""
+    """Picks 导出为 ▸ and its entry at index, by keyboard. From the end: 下方白边文字,
+    上方白边文字, 经典上下文字, 添加文字, then for an animation 复制动图 and 保存动图到桌面, greyed for a still."""
     canvas_menu_entry_open(mimora, 5 if animated else 3)
     mimora.key("Right", *["Down"] * index, "Return")
 
@@ -45,7 +45,7 @@ def export_as(mimora, animated, index):
 def canvas_menu_entry_open(mimora, ups):
     mimora.right_click(200, 120)
     mimora.wait_until(mimora.other_windows, "the canvas menu")
-    mimora.key(*["Up"] * (ups + 1))
+    mimora.key(*["Up"] * (ups + 3))
 
 
 def exported(mimora, count):

@@ -57,6 +57,20 @@ def shows_again(app, made):
         else "the field differs from the work left")
 
 
+def back_after_restart(x11, binary, folder, made):
+    """Starts the program again, brings the work left back with Ctrl+Z and waits until the
+    field is made, pixel for pixel; returns the program, still running."""
+    app = Mimora(x11, binary, folder)
+    try:
+        offered_at_start(app)
+        app.key("ctrl+z")
+        shows_again(app, made)
+    except BaseException:
+        app.stop()
+        raise
+    return app
+
+
 def kept_texts(folder):
     return " ".join(path.read_text(errors="replace")
                     for path in state_folder(folder).glob("*.json"))
@@ -157,13 +171,7 @@ def test_a_large_photo_comes_back_with_its_view(x11, binary, folder):
     finally:
         first.stop()
 
-    second = Mimora(x11, binary, folder)
-    try:
-        offered_at_start(second)
-        second.key("ctrl+z")
-        shows_again(second, made)
-    finally:
-        second.stop()
+    back_after_restart(x11, binary, folder, made).stop()
 
 
 def test_programs_running_at_once_keep_their_own_work(x11, binary, folder):

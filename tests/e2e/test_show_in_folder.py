@@ -53,10 +53,11 @@ def test_the_saved_file_is_shown_in_the_file_manager(x11, binary, folder, sessio
 
         app.right_click(150, 100)
         app.settled_screenshot("menu")
-        # From no choice, Up takes the last entry not greyed, 经典上下文字 (撤销 and 重做 are:
-        # nothing changed); past 添加文字, 导出为, 另存为..., 保存到桌面 and 复制图片 (the greyed
-        # GIF entries are skipped too) the seventh reaches 打开所在文件夹.
-        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return")
+        # From no choice, Up takes the last entry not greyed, 下方白边文字 (撤销 and 重做 are:
+        # nothing changed); past 上方白边文字, 经典上下文字, 添加文字, 导出为, 另存为...,
+        # 保存到桌面 and 复制图片 (the greyed GIF entries are skipped too) the ninth reaches
+        # 打开所在文件夹.
+        app.key(*["Up"] * 9, "Return")
         assert read_line(manager).split() == ["ShowItems", saved.as_uri()]
     finally:
         app.stop()
@@ -76,7 +77,7 @@ def test_without_a_file_manager_a_message_names_the_folder(x11, binary, folder):
         app.wait_until(lambda: "saved" in app.told(), "the save's result in the window")
         app.right_click(150, 100)
         app.settled_screenshot("menu")
-        app.key("Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return")  # 打开所在文件夹, as above
+        app.key(*["Up"] * 9, "Return")  # 打开所在文件夹, as above
         expected = f"notice 打开所在文件夹: 找不到能打开文件夹的文件管理器。文件在“{desktop}”。"
         app.wait_until(lambda: expected in app.told(), "a message naming the folder")
         app.wait_until(app.other_windows, "the message on the screen")

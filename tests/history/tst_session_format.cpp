@@ -67,6 +67,10 @@ void SessionFormatTest::roundTrip_data()
     shown.field.selectedCaption = 0;
     shown.field.captionUnits = {};
     QTest::newRow("template, one caption") << shown;
+    SessionRecord banded = SampleSession();
+    banded.field.captions[0].band = BandEdge::Bottom;
+    banded.field.canvas.band = {BandEdge::Bottom, 60};
+    QTest::newRow("a caption in a band below the picture") << banded;
 }
 
 void SessionFormatTest::roundTrip()
@@ -132,6 +136,12 @@ void SessionFormatTest::refused_data()
     QTest::newRow("a face name of 32 bytes")
         << Edited(QByteArray("\xce\xa2\xc8\xed\xd1\xc5\xba\xda").toBase64(),
                   QByteArray(32, 'a').toBase64())
+        << false;
+    QTest::newRow("a band taller than the canvas")
+        << Edited("\"canvas\": [", "\"band\": {\"edge\": 1, \"height\": 501}, \"canvas\": [")
+        << false;
+    QTest::newRow("a band on no side")
+        << Edited("\"canvas\": [", "\"band\": {\"edge\": 3, \"height\": 20}, \"canvas\": [")
         << false;
     QTest::newRow("larger than any state") << QByteArray(kSessionFileLimit + 1, ' ') << false;
 }

@@ -37,6 +37,7 @@ class StepNameTest : public QObject
 private slots:
     void names_data();
     void names();
+    void typingInTheBandIsTyping();
 };
 
 void StepNameTest::names_data()
@@ -114,6 +115,23 @@ void StepNameTest::names_data()
         },
         u"经典上下文字");
     row(
+        "into the band",
+        [](FieldState &s) {
+            First(s).band = BandEdge::Top;
+            First(s).box = QRect(7, 18, 36, 30);
+            s.canvas.band = {BandEdge::Top, 34};
+            s.canvas.rect.setHeight(64);
+            s.captions[1].box.translate(0, 34);
+        },
+        u"白边文字");
+    row(
+        "band to the other side",
+        [](FieldState &s) {
+            s.captions = {First(s)};
+            First(s).band = BandEdge::Bottom;
+        },
+        u"白边文字");
+    row(
         "text and colour at once",
         [](FieldState &s) {
             First(s).text = QStringLiteral("x");
@@ -130,6 +148,30 @@ void StepNameTest::names()
     FieldState after = TwoCaptions();
     change(after);
     QCOMPARE(StepName(DescribeChange(before, after)), name);
+}
+
+// The band grows with the text: the canvas, the band caption's box and the captions over the
+// picture below a top band move with it, and all of it is still just typing, one step.
+void StepNameTest::typingInTheBandIsTyping()
+{
+    FieldState before = TwoCaptions();
+    CaptionValue &band = First(before);
+    band.band = BandEdge::Top;
+    band.box = QRect(7, 18, 36, 30);
+    before.canvas.band = {BandEdge::Top, 34};
+    before.canvas.rect.setHeight(30 + 34);
+    FieldState after = before;
+    First(after).text += QStringLiteral("很多字");
+    First(after).box.setHeight(60);
+    after.canvas.band.height = 64;
+    after.canvas.rect.setHeight(30 + 64);
+    after.captions[1].box.translate(0, 30);
+    const FieldChange typed = DescribeChange(before, after);
+    QVERIFY(typed.onlyIn(unsigned(ChangeAspect::Text)));
+    QCOMPARE(StepName(typed), QStringLiteral("输入文字"));
+    // A caption over the picture that did not follow the picture is a change of its own.
+    after.captions[1].box.translate(0, -30);
+    QVERIFY(!DescribeChange(before, after).onlyIn(unsigned(ChangeAspect::Text)));
 }
 
 QTEST_GUILESS_MAIN(StepNameTest)

@@ -5,6 +5,7 @@
 #include "canvas/view/CanvasView.h"
 #include "canvas/view/FieldView.h"
 #include "caption/CaptionList.h"
+#include "caption/layout/BandCaption.h"
 #include "caption/layout/CaptionPlacement.h"
 #include "caption/layout/ClassicLayout.h"
 
@@ -29,7 +30,18 @@ void ApplyClassicLayout(const Controls &c)
 {
     CaptionList &captions = *c.captions;
     const int selected = captions.selected();
-    captions.assign(WithClassicLayout(captions.values(), selected, c.canvas->geometry()), selected);
+    QList<CaptionValue> laid =
+        WithClassicLayout(captions.values(), selected, c.canvas->pictureGeometry());
+    // A caption leaving the band takes the band away first, so that the layout fits the
+    // picture as it then lies.
+    const int band = BandCaptionIndex(captions.values());
+    if (band >= 0 && laid.at(band).band == BandEdge::None) {
+        CaptionValue leaving = captions.at(band);
+        leaving.band = BandEdge::None;
+        captions.set(band, leaving);
+        laid = WithClassicLayout(captions.values(), selected, c.canvas->pictureGeometry());
+    }
+    captions.assign(laid, selected);
     // The controls stay on the caption the user was on (the top one the first time) and show
     // its new looks.
     captions.announceSelection();

@@ -5,6 +5,7 @@
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/OwnTemplateHandlers.h"
 #include "app/handlers/PictureInput.h"
+#include "app/handlers/captions/BandCaptionHandlers.h"
 #include "app/handlers/captions/CaptionListHandlers.h"
 #include "app/handlers/export/AnimationExportHandlers.h"
 #include "app/handlers/export/ExportHandlers.h"
@@ -84,6 +85,7 @@ void AddCaptionEntries(QMenu *menu, const Controls &c)
             QKeySequence(Qt::CTRL | Qt::Key_T));
     ShowKey(menu->addAction(QStringLiteral("经典上下文字"), menu, [c] { ApplyClassicLayout(c); }),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    AddBandCaptionEntries(menu, c);
 }
 
 // Named after the step, e.g. "撤销 拖动文字"; greyed with nothing to undo or redo.
