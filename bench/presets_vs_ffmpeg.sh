@@ -7,7 +7,8 @@
 # the bytes, PSNR and SSIM against the clip itself (each file's picture, inside a box's bars,
 # scaled back to the clip's size, dropped frames repeated), a band measure (PSNR after a 9 x 9 box
 # blur of both, where dithering noise averages out and bands stay) and the seconds taken.
-# Clips may be named on the command line (default: all five). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
+# Clips may be named on the command line (default: all five); PRESETS="微信表情 slack" limits the
+# presets, OURS_ONLY=1 skips the recipe (its figures are in bench/README.md). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh --peers
@@ -94,9 +95,13 @@ quality() { # file frames box? -> "psnr ssim bandpsnr" against the clip itself: 
     log=$(ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$name.rgb" \
         -lavfi "[0]fps=$rate,${crop}scale=$size:flags=bicubic,format=gbrp,split=3[a0][a1][a2];[1]format=gbrp,split=3[b0][b1][b2];[a0][b0]psnr;[a1][b1]ssim;[a2]boxblur=4:1[c];[b2]boxblur=4:1[d];[c][d]psnr" \
         -frames:v "$2" -f null - 2>&1)
-    echo "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 1p | cut -d: -f2)" \
+    # The filters report in no fixed order: the plain PSNR is the one made first in the graph.
+    local psnrs
+    psnrs=$(grep -o 'Parsed_psnr_[0-9]* .*average:[0-9.inf]*' <<<"$log" |
+        sed 's/Parsed_psnr_\([0-9]*\) .*average:\([0-9.inf]*\)/\1 \2/' | sort -n | cut -d' ' -f2)
+    echo "$(sed -n 1p <<<"$psnrs")" \
         "$(grep -o 'All:[0-9.]*' <<<"$log" | tail -n1 | cut -d: -f2)" \
-        "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 2p | cut -d: -f2)"
+        "$(sed -n 2p <<<"$psnrs")"
 }
 
 printf '%-8s %-9s %-7s %9s %8s %6s %7s %7s %6s %s\n' clip preset encoder bytes size "PSNR" SSIM band seconds "frames/tries"
@@ -106,6 +111,7 @@ for name in "${clips[@]}"; do
     clip "$name"
     for p in "${presets[@]}"; do
         read -r tag limit fit bw bh <<<"$p"
+        if [ -n "${PRESETS:-}" ] && ! grep -qw -- "$tag" <<<"$PRESETS"; then continue; fi
         full=$(fitted "$fit" "$bw" "$bh")
         kind=anim ext=gif frames=45
         if [ "$tag" = telegram ]; then kind=still ext=webp frames=1; fi
@@ -117,6 +123,7 @@ for name in "${clips[@]}"; do
             printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s %s\n' "$name" "$tag" Mimora "$bytes" "$got" \
                 "$psnr" "$ssim" "$band" "$secs" "$nframes/$tries"
         fi
+        [ -z "${OURS_ONLY:-}" ] || continue
         secs=$(ffmpeg_recipe "$name" "$fit" "$full" "$limit" "$work/ff.$ext" $kind)
         bytes=$(stat -c %s "$work/ff.$ext")
         got=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$work/ff.$ext")
