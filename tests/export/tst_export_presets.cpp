@@ -6,6 +6,7 @@
 #include "export/presets/FileQuality.h"
 #include "export/presets/FittedFrames.h"
 #include "export/presets/PresetExport.h"
+#include "export/presets/SharpScale.h"
 #include "export/presets/SizeSearch.h"
 
 #include <QPainter>
@@ -380,6 +381,55 @@ private slots:
         FittedFrames small(std::make_unique<MovingSquare>(30), {80, 45}, {160, 90}, 1, INT_MAX);
         const double smaller = measure(GifOf(small), QSize(80, 45));
         QVERIFY2(smaller < whole - 3 && smaller > 25, qPrintable(QString::number(smaller)));
+    }
+
+    void sharpScaleKeepsEdgesAndFlatColours()
+    {
+        // A flat colour stays exactly itself, half see-through included.
+        QImage flat(300, 200, QImage::Format_ARGB32);
+        flat.fill(qRgba(200, 100, 50, 128));
+        const QImage shrunk = SharpScaled(flat, {97, 61}).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shrunk.size(), QSize(97, 61));
+        for (const QPoint p : {QPoint(0, 0), QPoint(48, 30), QPoint(96, 60)}) {
+            const QRgb c = shrunk.pixel(p);
+            QVERIFY(std::abs(qRed(c) - 200) <= 1 && std::abs(qGreen(c) - 100) <= 1 &&
+                    std::abs(qBlue(c) - 50) <= 2 && std::abs(qAlpha(c) - 128) <= 0);
+        }
+        // Thin dark strokes on white, like small text, shrunk and grown back alike: shrunk a
+        // little they come back closer to the original than after an area average, and never
+        // much further.
+        QImage bars(320, 80, QImage::Format_RGB32);
+        bars.fill(Qt::white);
+        {
+            QPainter painter(&bars);
+            painter.setPen(QPen(Qt::black, 1.6));
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < 24; ++i)
+                painter.drawLine(QPointF(5 + 13 * i, 10), QPointF(9 + 13 * i + (i % 3), 70));
+        }
+        const auto roundTrip = [&bars](const QImage &small) {
+            const QImage back =
+                small.scaled(bars.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+            double error = 0;
+            for (int y = 0; y < bars.height(); ++y)
+                for (int x = 0; x < bars.width(); ++x) {
+                    const int d = qGray(back.pixel(x, y)) - qGray(bars.pixel(x, y));
+                    error += d * d;
+                }
+            return 10 * std::log10(255.0 * 255.0 * bars.width() * bars.height() / error);
+        };
+        for (const auto &[small, gain] : {std::pair(QSize(256, 64), 0.5), {QSize(120, 30), -0.3}}) {
+            const double sharp = roundTrip(SharpScaled(bars, small));
+            const double soft =
+                roundTrip(bars.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QVERIFY2(sharp > soft + gain,
+                     qPrintable(QStringLiteral("%1 dB against %2 dB").arg(sharp).arg(soft)));
+        }
+        // Grown, too, without holes at the edges.
+        const QImage grown = SharpScaled(bars, {640, 160});
+        QCOMPARE(grown.size(), QSize(640, 160));
+        QCOMPARE(qGray(grown.pixel(639, 159)), 255);
     }
 
     void animationStaysUnderTheLimit()
