@@ -11,33 +11,10 @@
 # presets, OURS_ONLY=1 skips the recipe (its figures are in bench/README.md). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh --peers
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target preset_encode >/dev/null
-encode=$PWD/build/dev/bench/preset_encode
-export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
-ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
+. bench/own_clips.sh
+bench_setup preset_encode
 
-size=640x360
-rate=15
-delay=67
-font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
-for i in $(seq 1 40); do echo "第 $i 行：当你终于把动图压进了表情的大小 Mimora"; done >"$work/lines.txt"
-
-clip() { # name -> $work/name.rgb, 45 raw RGB frames
-    local source
-    case $1 in
-    sky) source="color=s=$size:r=$rate,geq=r='50+90*Y/H+12*sin(X/W*3+T)':g='100+100*Y/H':b='185+60*Y/H+8*sin(Y/H*2-T)'" ;;
-    pan) source="mandelbrot=s=$size:r=$rate:start_scale=1.5,noise=alls=14:allf=t" ;;
-    cartoon) source="testsrc=s=$size:r=$rate" ;;
-    text) source="color=c=white:s=$size:r=$rate,drawtext=fontfile=$font:textfile=$work/lines.txt:fontsize=24:x=20:y=20-t*120:line_spacing=8" ;;
-    dark) source="mandelbrot=s=$size:r=$rate:start_scale=2,eq=brightness=-0.3:contrast=0.7,noise=alls=8:allf=t" ;;
-    esac
-    ff -f lavfi -i "$source" -frames:v 45 -pix_fmt rgb24 -f rawvideo "$work/$1.rgb"
-}
+clip() { own_clip "$1" "$work/$1.rgb"; }
 
 # tag limit fit W H: the preset's published limit less 2 % (as Mimora's table), its fit and size
 presets=(
@@ -97,8 +74,7 @@ quality() { # file frames box? -> "psnr ssim bandpsnr" against the clip itself: 
         -frames:v "$2" -f null - 2>&1)
     # The filters report in no fixed order: the plain PSNR is the one made first in the graph.
     local psnrs
-    psnrs=$(grep -o 'Parsed_psnr_[0-9]* .*average:[0-9.inf]*' <<<"$log" |
-        sed 's/Parsed_psnr_\([0-9]*\) .*average:\([0-9.inf]*\)/\1 \2/' | sort -n | cut -d' ' -f2)
+    psnrs=$(psnr_values "$log")
     echo "$(sed -n 1p <<<"$psnrs")" \
         "$(grep -o 'All:[0-9.]*' <<<"$log" | tail -n1 | cut -d: -f2)" \
         "$(sed -n 2p <<<"$psnrs")"
