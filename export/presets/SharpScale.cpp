@@ -69,13 +69,12 @@ QImage SharpScaled(const QImage &image, QSize size)
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (source.width() > 3 * size.width() || source.height() > 3 * size.height()) {
-        const QSize between(std::min(source.width(), 2 * size.width()),
-                            std::min(source.height(), 2 * size.height()));
-        source = source.scaled(between, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    // Shrunk to half or less, an area average measures as close to the original as the
+    // filter does, and better on flat colours, whose edges the filter's lobes ring around.
+    if (image.width() >= 2 * size.width() || image.height() >= 2 * size.height())
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.size() == size)
         return source;
     const int w = size.width(), h = size.height(), sh = source.height();
