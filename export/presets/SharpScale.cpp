@@ -69,9 +69,9 @@ QImage SharpScaled(const QImage &image, QSize size)
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    // Shrunk to half or less, an area average measures as close to the original as the
+    // Shrunk to 40 % or less, an area average measures as close to the original as the
     // filter does, and better on flat colours, whose edges the filter's lobes ring around.
-    if (image.width() >= 2 * size.width() || image.height() >= 2 * size.height())
+    if (2 * image.width() >= 5 * size.width() || 2 * image.height() >= 5 * size.height())
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
