@@ -7,36 +7,14 @@
 # the bytes, PSNR and SSIM against the clip itself (each file's picture, inside a box's bars,
 # scaled back to the clip's size, dropped frames repeated), a band measure (PSNR after a 9 x 9 box
 # blur of both, where dithering noise averages out and bands stay) and the seconds taken.
-# Clips may be named on the command line (default: all five). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
+# Clips may be named on the command line (default: all five); PRESETS="微信表情 slack" limits the
+# presets, OURS_ONLY=1 skips the recipe (its figures are in bench/README.md). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh --peers
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target preset_encode >/dev/null
-encode=$PWD/build/dev/bench/preset_encode
-export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
-ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
+. bench/own_clips.sh
+bench_setup preset_encode
 
-size=640x360
-rate=15
-delay=67
-font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
-for i in $(seq 1 40); do echo "第 $i 行：当你终于把动图压进了表情的大小 Mimora"; done >"$work/lines.txt"
-
-clip() { # name -> $work/name.rgb, 45 raw RGB frames
-    local source
-    case $1 in
-    sky) source="color=s=$size:r=$rate,geq=r='50+90*Y/H+12*sin(X/W*3+T)':g='100+100*Y/H':b='185+60*Y/H+8*sin(Y/H*2-T)'" ;;
-    pan) source="mandelbrot=s=$size:r=$rate:start_scale=1.5,noise=alls=14:allf=t" ;;
-    cartoon) source="testsrc=s=$size:r=$rate" ;;
-    text) source="color=c=white:s=$size:r=$rate,drawtext=fontfile=$font:textfile=$work/lines.txt:fontsize=24:x=20:y=20-t*120:line_spacing=8" ;;
-    dark) source="mandelbrot=s=$size:r=$rate:start_scale=2,eq=brightness=-0.3:contrast=0.7,noise=alls=8:allf=t" ;;
-    esac
-    ff -f lavfi -i "$source" -frames:v 45 -pix_fmt rgb24 -f rawvideo "$work/$1.rgb"
-}
+clip() { own_clip "$1" "$work/$1.rgb"; }
 
 # tag limit fit W H: the preset's published limit less 2 % (as Mimora's table), its fit and size
 presets=(
@@ -94,9 +72,12 @@ quality() { # file frames box? -> "psnr ssim bandpsnr" against the clip itself: 
     log=$(ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$name.rgb" \
         -lavfi "[0]fps=$rate,${crop}scale=$size:flags=bicubic,format=gbrp,split=3[a0][a1][a2];[1]format=gbrp,split=3[b0][b1][b2];[a0][b0]psnr;[a1][b1]ssim;[a2]boxblur=4:1[c];[b2]boxblur=4:1[d];[c][d]psnr" \
         -frames:v "$2" -f null - 2>&1)
-    echo "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 1p | cut -d: -f2)" \
+    # The filters report in no fixed order: the plain PSNR is the one made first in the graph.
+    local psnrs
+    psnrs=$(psnr_values "$log")
+    echo "$(sed -n 1p <<<"$psnrs")" \
         "$(grep -o 'All:[0-9.]*' <<<"$log" | tail -n1 | cut -d: -f2)" \
-        "$(grep -o 'average:[0-9.inf]*' <<<"$log" | sed -n 2p | cut -d: -f2)"
+        "$(sed -n 2p <<<"$psnrs")"
 }
 
 printf '%-8s %-9s %-7s %9s %8s %6s %7s %7s %6s %s\n' clip preset encoder bytes size "PSNR" SSIM band seconds "frames/tries"
@@ -106,6 +87,7 @@ for name in "${clips[@]}"; do
     clip "$name"
     for p in "${presets[@]}"; do
         read -r tag limit fit bw bh <<<"$p"
+        if [ -n "${PRESETS:-}" ] && ! grep -qw -- "$tag" <<<"$PRESETS"; then continue; fi
         full=$(fitted "$fit" "$bw" "$bh")
         kind=anim ext=gif frames=45
         if [ "$tag" = telegram ]; then kind=still ext=webp frames=1; fi
@@ -117,6 +99,7 @@ for name in "${clips[@]}"; do
             printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s %s\n' "$name" "$tag" Mimora "$bytes" "$got" \
                 "$psnr" "$ssim" "$band" "$secs" "$nframes/$tries"
         fi
+        [ -z "${OURS_ONLY:-}" ] || continue
         secs=$(ffmpeg_recipe "$name" "$fit" "$full" "$limit" "$work/ff.$ext" $kind)
         bytes=$(stat -c %s "$work/ff.$ext")
         got=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$work/ff.$ext")

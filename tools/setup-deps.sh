@@ -26,8 +26,10 @@ test_tools=(
     debootstrap lintian
 )
 
-# Only bench/gif_vs_ffmpeg.sh: never a dependency of the program or of its tests.
-benchmark_peers=(ffmpeg)
+# Only the GIF benchmarks (bench/gif_vs_ffmpeg.sh, bench/presets_vs_ffmpeg.sh): never a dependency
+# of the program or of its tests. gifski, a third peer, comes from npm into a git-ignored folder
+# (bench/gifski.sh, with npm where it is), is licensed AGPL and is never linked or shipped.
+benchmark_peers=(ffmpeg gifsicle)
 
 packages=("${build_and_run[@]}")
 case "${1:-}" in

@@ -1,5 +1,7 @@
 #include "export/animation/WebpWriter.h"
 
+#include "export/animation/WebpChoice.h"
+
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -7,8 +9,6 @@ namespace mimora {
 
 namespace {
 
-// Lossless is kept unless it is this many times the size of lossy.
-constexpr double kLosslessTooLarge = 3.0;
 constexpr float kLossyQuality = 90;
 
 WebPConfig Config(bool lossless)
@@ -33,8 +33,8 @@ bool Import(const QImage &frame, WebPPicture &picture)
     return WebPPictureImportBGRX(&picture, frame.constBits(), int(frame.bytesPerLine())) != 0;
 }
 
-// The size of one frame encoded still, to weigh lossless against lossy.
-size_t StillSize(const QImage &frame, const WebPConfig &config)
+// The size of one frame encoded still, and its PSNR, to weigh lossless against lossy.
+size_t StillSize(const QImage &frame, const WebPConfig &config, double *psnr = nullptr)
 {
     WebPPicture picture;
     if (!Import(frame, picture))
@@ -43,8 +43,12 @@ size_t StillSize(const QImage &frame, const WebPConfig &config)
     WebPMemoryWriterInit(&writer);
     picture.writer = WebPMemoryWrite;
     picture.custom_ptr = &writer;
+    WebPAuxStats stats = {};
+    picture.stats = &stats;
     const bool ok = WebPEncode(&config, &picture) != 0;
     const size_t size = ok ? writer.size : 0;
+    if (psnr)
+        *psnr = double(stats.PSNR[3]); // all channels
     WebPMemoryWriterClear(&writer);
     WebPPictureFree(&picture);
     return size;
@@ -95,9 +99,10 @@ bool WebpWriter::add(const QImage &input, int delayMs)
     }
     if (!m_decided) {
         m_decided = true;
-        const size_t lossless = StillSize(frame, Config(true));
-        const size_t lossy = StillSize(frame, Config(false));
-        m_lossless = lossy == 0 || double(lossless) <= kLosslessTooLarge * double(lossy);
+        WebpTrial trial;
+        trial.losslessBytes = StillSize(frame, Config(true));
+        trial.lossyBytes = StillSize(frame, Config(false), &trial.lossyPsnr);
+        m_lossless = PreferLossless(trial);
         m_encoder->config = Config(m_lossless);
     }
     WebPPicture picture;

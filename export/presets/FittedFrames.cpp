@@ -1,5 +1,7 @@
 #include "export/presets/FittedFrames.h"
 
+#include "export/presets/SharpScale.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -10,9 +12,7 @@ QImage FitInto(const QImage &image, QSize fitted, QSize file, QColor fill)
 {
     if (image.isNull() || fitted.isEmpty() || file.isEmpty())
         return {};
-    QImage scaled = image.size() == fitted
-                        ? image
-                        : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = image.size() == fitted ? image : SharpScaled(image, fitted);
     const QImage::Format format =
         fill.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32;
     if (fitted == file)

@@ -2,6 +2,7 @@
 
 #include "export/files/DateTimeText.h"
 #include "export/files/FileError.h"
+#include "export/presets/FileQuality.h"
 #include "export/presets/FittedFrames.h"
 #include "export/presets/SizeSearch.h"
 #include "export/presets/StillEncoders.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <utility>
 
 namespace mimora {
 
@@ -135,6 +138,46 @@ Pass EncodeShown(const QImage &shown, const ExportPreset &preset, PresetFormat f
     return pass;
 }
 
+QByteArray ReaderFormat(PresetFormat format)
+{
+    switch (format) {
+    case PresetFormat::Gif:
+        return "gif";
+    case PresetFormat::Jpeg:
+        return "jpeg";
+    case PresetFormat::Webp:
+        return "webp";
+    case PresetFormat::Png:
+        break;
+    }
+    return "png";
+}
+
+// How close a fitting file comes to the picture at the preset's full size with every frame.
+// Each file is decoded and the reference made anew: memory stays a few frames.
+double MeasureQuality(const PresetFrames &input, const QImage &shown, QSize picture,
+                      const ExportPreset &preset, PresetFormat format, const EncodeSetting &setting,
+                      const Pass &pass, AnimationExportControl &control)
+{
+    const QSize full = FittedSize(preset, picture);
+    const QSize fitted = FittedSize(preset, picture, setting.scale);
+    if (!shown.isNull()) {
+        bool given = false;
+        return FilePsnr(pass.bytes, ReaderFormat(format), fitted,
+                        [&]() -> std::optional<PictureFrame> {
+                            if (std::exchange(given, true))
+                                return std::nullopt;
+                            return PictureFrame{FitInto(shown, full, full, Qt::white), 0};
+                        });
+    }
+    FittedFrames reference(input.make(), full, full, 1, preset.firstFrameOnly ? 1 : INT_MAX);
+    return FilePsnr(pass.bytes, ReaderFormat(format), fitted, [&]() -> std::optional<PictureFrame> {
+        if (control.cancelled())
+            return std::nullopt;
+        return reference.next();
+    });
+}
+
 bool EncodesFrames(const ExportPreset &preset, PresetFormat format, bool animated)
 {
     if (format == PresetFormat::Gif)
@@ -204,7 +247,11 @@ PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset
                 SizeSearch(SpaceFor(preset, result.format, picture, frameCount, pass.meanDelayMs),
                            preset.byteLimit, progress.attempts);
         }
-        search.record(*setting, pass.size);
+        std::optional<double> quality;
+        if (!pass.overLimit && search.measures())
+            quality = MeasureQuality(input, shown, picture, preset, result.format, *setting, pass,
+                                     control);
+        search.record(*setting, pass.size, quality);
         if (search.best() == *setting)
             kept = std::move(pass);
         ++progress.attempt;

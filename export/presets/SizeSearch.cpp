@@ -82,21 +82,31 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
     return all;
 }
 
-double LookLoss(const EncodeSetting &setting, const SearchSpace &space)
+double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRoute route)
 {
     double loss = 20.0 * std::log10(1.0 / setting.scale);
     // Dropped frames show as stutter, and on grain or film every kept frame stands where a
-    // different one was: measured, a halved frame rate costs more than a halved palette.
-    loss += 5.0 * std::log2(double(setting.frameStep));
+    // different one was: measured, a halved frame rate usually costs more than a halved
+    // palette.
+    double perHalvedRate = 5.0;
+    double colourWeight = 1.0;
+    if (route == SearchRoute::StillBackdrop) {
+        perHalvedRate = 1.0;
+        colourWeight = 2.0;
+    } else if (route == SearchRoute::MovingDetail) {
+        perHalvedRate = 12.0;
+        colourWeight = 0.3;
+    }
+    loss += perHalvedRate * std::log2(double(setting.frameStep));
     switch (setting.colours) {
     case 128:
-        loss += 1.0;
+        loss += 1.0 * colourWeight;
         break;
     case 64:
-        loss += 2.5;
+        loss += 2.5 * colourWeight;
         break;
     case 32:
-        loss += 4.5;
+        loss += 4.5 * colourWeight;
         break;
     default:
         break;
@@ -118,17 +128,22 @@ double ModelBytes(const EncodeSetting &setting)
 }
 
 SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
-    : m_space(space), m_limit(byteLimit), m_maxAttempts(maxAttempts),
-      m_candidates(Candidates(space))
+    : m_space(space), m_limit(byteLimit), m_maxAttempts(maxAttempts)
 {
-    // Best-looking first; of equal looks the smaller file.
-    std::stable_sort(m_candidates.begin(), m_candidates.end(),
-                     [this](const EncodeSetting &a, const EncodeSetting &b) {
-                         const double la = LookLoss(a, m_space), lb = LookLoss(b, m_space);
-                         if (la != lb)
-                             return la < lb;
-                         return ModelBytes(a) < ModelBytes(b);
-                     });
+    for (SearchRoute route :
+         {SearchRoute::Usual, SearchRoute::StillBackdrop, SearchRoute::MovingDetail}) {
+        std::vector<EncodeSetting> &order = m_candidates[int(route)];
+        order = Candidates(space);
+        // Best-looking first; of equal looks the smaller file.
+        std::stable_sort(order.begin(), order.end(),
+                         [this, route](const EncodeSetting &a, const EncodeSetting &b) {
+                             const double la = LookLoss(a, m_space, route);
+                             const double lb = LookLoss(b, m_space, route);
+                             if (la != lb)
+                                 return la < lb;
+                             return ModelBytes(a) < ModelBytes(b);
+                         });
+    }
 }
 
 double SizeSearch::predictedBytes(const EncodeSetting &setting) const
@@ -166,23 +181,82 @@ bool SizeSearch::tried(const EncodeSetting &setting) const
                        [&](const Tried &t) { return t.setting == setting; });
 }
 
-std::optional<EncodeSetting> SizeSearch::next() const
+bool SizeSearch::better(const Tried &a, const Tried &b) const
 {
-    if (m_candidates.empty() || attempts() >= m_maxAttempts)
-        return std::nullopt;
-    if (m_tried.empty())
-        return m_candidates.front();
-    const double bestLoss = m_best ? LookLoss(*m_best, m_space) : HUGE_VAL;
-    for (const EncodeSetting &c : m_candidates) {
-        if (LookLoss(c, m_space) >= bestLoss)
+    if (a.quality && b.quality)
+        return *a.quality > *b.quality;
+    return LookLoss(a.setting, m_space) < LookLoss(b.setting, m_space);
+}
+
+std::optional<EncodeSetting> SizeSearch::nextOnRoute(SearchRoute route, double aim) const
+{
+    // Only what looks better, by this guess, than every file that fits.
+    double lossBelow = HUGE_VAL;
+    for (const Tried &t : m_tried)
+        if (t.bytes <= m_limit)
+            lossBelow = std::min(lossBelow, LookLoss(t.setting, m_space, route));
+    for (const EncodeSetting &c : m_candidates[int(route)]) {
+        if (LookLoss(c, m_space, route) >= lossBelow)
             break; // the rest look no better than what fits
-        if (!tried(c) && !knownTooLarge(c) && predictedBytes(c) <= kAim * double(m_limit))
+        if (!tried(c) && !knownTooLarge(c) && predictedBytes(c) <= aim * double(m_limit))
             return c;
     }
-    if (m_best)
+    return std::nullopt;
+}
+
+std::optional<SizeSearch::Proposal> SizeSearch::propose() const
+{
+    const std::vector<EncodeSetting> &usual = m_candidates[int(SearchRoute::Usual)];
+    if (usual.empty() || attempts() >= m_maxAttempts)
         return std::nullopt;
+    if (m_tried.empty())
+        return Proposal{usual.front()};
+    if (!m_bestTried) {
+        if (std::optional<EncodeSetting> c = nextOnRoute(SearchRoute::Usual, kAim))
+            return Proposal{*c};
+        if (std::optional<EncodeSetting> c = smallest())
+            return Proposal{*c};
+        return std::nullopt;
+    }
+    if (m_measured) {
+        // Each other guess gets its best setting expected to fit, until one of its own fits;
+        // expected to come close to the limit is enough for a first look.
+        for (SearchRoute route : {SearchRoute::StillBackdrop, SearchRoute::MovingDetail}) {
+            const bool fitted = std::any_of(m_tried.begin(), m_tried.end(), [&](const Tried &t) {
+                return t.route == route && t.bytes <= m_limit;
+            });
+            if (!fitted)
+                if (std::optional<EncodeSetting> c = nextOnRoute(route, 1.0))
+                    return Proposal{*c, route};
+        }
+    }
+    // Then better-looking settings by the guess that proposed the best file; where it has
+    // none left, by the guess with the next best file.
+    std::vector<const Tried *> fits;
+    for (const Tried &t : m_tried)
+        if (t.bytes <= m_limit)
+            fits.push_back(&t);
+    std::stable_sort(fits.begin(), fits.end(),
+                     [this](const Tried *a, const Tried *b) { return better(*a, *b); });
+    for (const Tried *fit : fits)
+        if (std::optional<EncodeSetting> c = nextOnRoute(fit->route, kAim))
+            return Proposal{*c, fit->route};
+    return std::nullopt;
+}
+
+std::optional<EncodeSetting> SizeSearch::next() const
+{
+    const std::optional<Proposal> p = propose();
+    if (!p)
+        return std::nullopt;
+    return p->setting;
+}
+
+std::optional<EncodeSetting> SizeSearch::smallest() const
+{
     // Nothing is expected to fit: the smallest setting of all settles it.
-    const auto smallest = std::min_element(m_candidates.begin(), m_candidates.end(),
+    const std::vector<EncodeSetting> &all = m_candidates[int(SearchRoute::Usual)];
+    const auto smallest = std::min_element(all.begin(), all.end(),
                                            [](const EncodeSetting &a, const EncodeSetting &b) {
                                                return ModelBytes(a) < ModelBytes(b);
                                            });
@@ -191,11 +265,21 @@ std::optional<EncodeSetting> SizeSearch::next() const
     return *smallest;
 }
 
-void SizeSearch::record(const EncodeSetting &setting, qint64 bytes)
+void SizeSearch::record(const EncodeSetting &setting, qint64 bytes, std::optional<double> quality)
 {
-    m_tried.push_back({setting, std::max<qint64>(bytes, 1)});
-    if (bytes <= m_limit && (!m_best || LookLoss(setting, m_space) < LookLoss(*m_best, m_space)))
+    // The route whose guess proposed it, as next() would have.
+    const std::optional<Proposal> p = propose();
+    const SearchRoute route = p && p->setting == setting ? p->route : SearchRoute::Usual;
+    const Tried t{setting, std::max<qint64>(bytes, 1), bytes <= m_limit ? quality : std::nullopt,
+                  route};
+    m_tried.push_back(t);
+    if (bytes > m_limit)
+        return;
+    m_measured = m_measured || quality.has_value();
+    if (!m_bestTried || better(t, *m_bestTried)) {
+        m_bestTried = t;
         m_best = setting;
+    }
 }
 
 } // namespace mimora

@@ -37,11 +37,25 @@ struct SearchSpace
 std::vector<EncodeSetting> Candidates(const SearchSpace &space);
 
 /**
- * How much worse a setting looks than the best the preset allows, in rough decibels of
- * PSNR: 0 for the best; a smaller picture, fewer frames a second, fewer colours, no
- * dithering and a lower quality each cost some.
+ * Pictures differ in what costs them most, so the search has three guesses of how a setting
+ * looks: the usual one, one for a still backdrop (dropped frames cost little, colours more)
+ * and one for moving detail such as scrolling text or grain (each dropped frame costs much,
+ * colours little).
  */
-double LookLoss(const EncodeSetting &setting, const SearchSpace &space);
+enum class SearchRoute
+{
+    Usual,
+    StillBackdrop,
+    MovingDetail
+};
+
+/**
+ * How much worse a setting looks than the best the preset allows, in rough decibels of
+ * PSNR, as route guesses: 0 for the best; a smaller picture, fewer frames a second, fewer
+ * colours, no dithering and a lower quality each cost some.
+ */
+double LookLoss(const EncodeSetting &setting, const SearchSpace &space,
+                SearchRoute route = SearchRoute::Usual);
 
 /**
  * The bytes a setting takes relative to the best one (1.0), as formats usually behave; the
@@ -52,9 +66,11 @@ double ModelBytes(const EncodeSetting &setting);
 /**
  * Finds the best-looking setting whose file fits a byte limit in a few encodes: it tries the
  * best-looking setting first, then, guided by the bytes measured so far, the best-looking one
- * expected to fit, and after a fit the better-looking ones expected to fit too. It never
- * takes a setting whose file was over the limit, and gives up when no setting is expected to
- * fit and the smallest one does not.
+ * expected to fit, and after a fit the better-looking ones expected to fit too. Where the
+ * files' quality is measured, it also tries the best setting expected to fit by each of the
+ * other guesses of looks (SearchRoute), keeps the file measured best, and goes on by the guess
+ * that proposed it. It never takes a setting whose file was over the limit, and gives up when
+ * no setting is expected to fit and the smallest one does not.
  */
 class SizeSearch
 {
@@ -66,11 +82,16 @@ public:
 
     /**
      * What encoding setting gave: its bytes (an estimate when the encode stopped early, once
-     * it was over the limit).
+     * it was over the limit) and, for a file that fits, its measured quality (PSNR against the
+     * best setting's picture, in dB; higher is better), where measured.
      */
-    void record(const EncodeSetting &setting, qint64 bytes);
+    void record(const EncodeSetting &setting, qint64 bytes,
+                std::optional<double> quality = std::nullopt);
 
-    /** The best-looking setting that fitted so far. */
+    /** Whether a file of setting that fits would be worth measuring: there is a choice. */
+    bool measures() const { return !m_tried.empty(); }
+
+    /** The best-looking setting that fitted so far: measured best, else by the model. */
     std::optional<EncodeSetting> best() const { return m_best; }
 
     int attempts() const { return int(m_tried.size()); }
@@ -81,18 +102,32 @@ private:
     {
         EncodeSetting setting;
         qint64 bytes = 0;
+        std::optional<double> quality;
+        SearchRoute route = SearchRoute::Usual; // whose guess proposed it
+    };
+    struct Proposal
+    {
+        EncodeSetting setting;
+        SearchRoute route = SearchRoute::Usual;
     };
 
     double predictedBytes(const EncodeSetting &setting) const;
     bool knownTooLarge(const EncodeSetting &setting) const;
     bool tried(const EncodeSetting &setting) const;
+    bool better(const Tried &a, const Tried &b) const;
+    std::optional<Proposal> propose() const;
+    std::optional<EncodeSetting> nextOnRoute(SearchRoute route, double aim) const;
+    std::optional<EncodeSetting> smallest() const;
 
     SearchSpace m_space;
     qint64 m_limit;
     int m_maxAttempts;
-    std::vector<EncodeSetting> m_candidates; // best-looking first
+    // Best-looking first, as each route guesses.
+    std::vector<EncodeSetting> m_candidates[3];
     std::vector<Tried> m_tried;
     std::optional<EncodeSetting> m_best;
+    std::optional<Tried> m_bestTried;
+    bool m_measured = false;
 };
 
 } // namespace mimora

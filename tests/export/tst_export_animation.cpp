@@ -3,10 +3,13 @@
 #include "export/animation/AnimationExport.h"
 #include "export/animation/CaptionOverlay.h"
 #include "export/animation/PictureFrameSource.h"
+#include "export/animation/WebpChoice.h"
+#include "export/animation/WebpWriter.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -110,6 +113,9 @@ private slots:
     void repeatedFramesMergeTheirDelays_data();
     void repeatedFramesMergeTheirDelays();
     void webpLosslessRoundTrip();
+    void webpChoosesByQualityPerByte_data();
+    void webpChoosesByQualityPerByte();
+    void webpOfASoftGradientIsLossy();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
     void failedWriteIsReported();
@@ -224,7 +230,7 @@ void TestAnimationExport::repeatedFramesMergeTheirDelays()
 
 void TestAnimationExport::webpLosslessRoundTrip()
 {
-    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-muybridge.gif"));
+    const QByteArray bytes = TestFile(QStringLiteral("gif/wuffs-animated-red-blue.gif"));
     const QSize canvas(200, 140);
     const CanvasLook look{canvas, true, QColor(240, 240, 240)};
     PictureFrameSource source(bytes, look, Caption(canvas));
@@ -241,13 +247,63 @@ void TestAnimationExport::webpLosslessRoundTrip()
     int i = 0;
     while (std::optional<PictureFrame> frame = reference.next()) {
         QVERIFY(i < decoded.frames.size());
-        // A drawing of few colours stays lossless: every frame exactly as finished.
+        // Flat colours stay lossless: every frame exactly as finished.
         QCOMPARE(decoded.frames[i], frame->image);
         QCOMPARE(decoded.delays[i], frame->delayMs);
         ++i;
     }
     QCOMPARE(decoded.frames.size(), i);
-    QCOMPARE(decoded.loopCount, -1);
+    QCOMPARE(decoded.loopCount, reference.loopCount());
+}
+
+void TestAnimationExport::webpChoosesByQualityPerByte_data()
+{
+    QTest::addColumn<int>("lossless");
+    QTest::addColumn<int>("lossy");
+    QTest::addColumn<double>("lossyPsnr");
+    QTest::addColumn<bool>("keepLossless");
+    // Lossy that looks like the original: lossless only when hardly larger.
+    QTest::newRow("photo, twice") << 200'000 << 100'000 << 44.0 << false;
+    QTest::newRow("photo, a fifth more") << 120'000 << 100'000 << 44.0 << true;
+    QTest::newRow("sky, 17 times") << 1'700'000 << 100'000 << 48.0 << false;
+    // Lossy that blurs text and flat colours: lossless is worth more bytes, not any.
+    QTest::newRow("drawing, 2.5 times") << 250'000 << 100'000 << 35.0 << true;
+    QTest::newRow("drawing, 4 times") << 400'000 << 100'000 << 35.0 << false;
+    QTest::newRow("lossy failed") << 400'000 << 0 << 0.0 << true;
+    QTest::newRow("lossless failed") << 0 << 100'000 << 35.0 << false;
+}
+
+void TestAnimationExport::webpChoosesByQualityPerByte()
+{
+    QFETCH(int, lossless);
+    QFETCH(int, lossy);
+    QFETCH(double, lossyPsnr);
+    QFETCH(bool, keepLossless);
+    QCOMPARE(PreferLossless({size_t(lossless), size_t(lossy), lossyPsnr}), keepLossless);
+}
+
+void TestAnimationExport::webpOfASoftGradientIsLossy()
+{
+    // A clear sky as a camera sees it, a level or two of grain on a gradient: lossless spends
+    // many times the bytes on differences nobody sees.
+    QImage sky(320, 180, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    for (int y = 0; y < sky.height(); ++y)
+        for (int x = 0; x < sky.width(); ++x) {
+            const int g = int(grain.bounded(5)) - 2;
+            sky.setPixel(x, y, qRgb(60 + y / 2 + x / 16 + g, 110 + y / 2 + g, 200 + y / 4 + g));
+        }
+    QByteArray webp;
+    WebpWriter writer(sky.size(), -1, [&webp](const char *data, qsizetype size) {
+        webp.append(data, size);
+        return true;
+    });
+    QVERIFY(writer.add(sky, 100));
+    QVERIFY(writer.finish());
+    QVERIFY(!writer.isLossless());
+    const Decoded decoded = DecodeAnimation(webp, "webp");
+    QCOMPARE(decoded.frames.size(), 1);
+    QCOMPARE(decoded.frames[0].size(), sky.size());
 }
 
 void TestAnimationExport::brokenFrameEndsTheExport()

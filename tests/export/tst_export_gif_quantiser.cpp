@@ -102,6 +102,7 @@ private slots:
     void unchangedFrameChangesNothing();
     void onlyChangedPixelsAreEncoded();
     void stillAreaStaysAsShownWhenPaletteChanges();
+    void unchangedPixelsContinueRunsOfTheirColour();
     void ditheringSmoothsGradientsOnly();
 };
 
@@ -287,6 +288,33 @@ void TestGifQuantiser::stillAreaStaysAsShownWhenPaletteChanges()
         shown = Shown(out, shown);
     }
     QCOMPARE(shown, quantiser.shown());
+}
+
+void TestGifQuantiser::unchangedPixelsContinueRunsOfTheirColour()
+{
+    // Text scrolls over white: in the next frame row 5 turns white at 10..19, stays white at
+    // 20..29 and turns black at 30. The white that stays repeats the white entry (one run for
+    // LZW) instead of breaking it with see-through pixels; the white left of the change and
+    // right of the rectangle stays see-through; the screen is the same either way.
+    QImage frame = Filled(QSize(48, 12), qRgb(255, 255, 255));
+    for (int x = 10; x < 20; ++x)
+        frame.setPixel(x, 5, qRgb(0, 0, 0));
+    GifFrameQuantiser quantiser({});
+    const QImage before = Shown(quantiser.quantise(frame), {});
+    QImage next = Filled(frame.size(), qRgb(255, 255, 255));
+    next.setPixel(30, 5, qRgb(0, 0, 0));
+    const IndexedFrame out = quantiser.quantise(next);
+    QCOMPARE(out.changed, QRect(10, 5, 21, 1));
+    const auto at = [&](int x, int y) { return int(out.indices[size_t(y * 48 + x)]); };
+    const int white = at(10, 5);
+    QCOMPARE(out.palette[size_t(white)], qRgb(255, 255, 255));
+    for (int x = 20; x < 30; ++x)
+        QCOMPARE(at(x, 5), white);
+    QCOMPARE(out.palette[size_t(at(30, 5))], qRgb(0, 0, 0));
+    for (const int x : {0, 9, 31, 47})
+        QCOMPARE(at(x, 5), out.transparentIndex);
+    QCOMPARE(Shown(out, before), next);
+    QCOMPARE(quantiser.shown(), next);
 }
 
 void TestGifQuantiser::ditheringSmoothsGradientsOnly()

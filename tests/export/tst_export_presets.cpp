@@ -3,19 +3,35 @@
 // animation and a still that must stay under the limit or write nothing.
 #include "DecodedAnimation.h"
 #include "export/animation/AnimationExport.h"
+#include "export/presets/FileQuality.h"
+#include "export/presets/FittedFrames.h"
 #include "export/presets/PresetExport.h"
+#include "export/presets/SharpScale.h"
 #include "export/presets/SizeSearch.h"
 
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numeric>
 
 using namespace mimora;
 
+// How a file of a setting measures (PSNR, dB) on pictures of different kinds: as the search's
+// model says, on scrolling text (every dropped frame costs much, fewer colours little) and on
+// a still backdrop (dropped frames cost little, colours much).
+enum class Picture
+{
+    Model,
+    Scrolling,
+    Backdrop
+};
+
 Q_DECLARE_METATYPE(mimora::SearchSpace)
+Q_DECLARE_METATYPE(Picture)
 
 namespace {
 
@@ -42,6 +58,26 @@ Encoder Bent(double full, double scaleExponent, double wobble)
     };
 }
 
+using Look = std::function<double(const EncodeSetting &)>;
+
+Look LookOf(Picture picture, const SearchSpace &space)
+{
+    return [=](const EncodeSetting &s) {
+        const double model = 45.0 - LookLoss(s, space);
+        const double frames = std::log2(double(s.frameStep));
+        const double colours = std::log2(256.0 / s.colours);
+        switch (picture) {
+        case Picture::Scrolling:
+            return model - 7.0 * frames + 1.0 * colours;
+        case Picture::Backdrop:
+            return model + 4.5 * frames - 1.5 * colours;
+        case Picture::Model:
+            break;
+        }
+        return model;
+    };
+}
+
 struct Outcome
 {
     std::optional<EncodeSetting> best;
@@ -49,13 +85,18 @@ struct Outcome
     bool triedOverAndKept = false;
 };
 
-Outcome Run(const SearchSpace &space, qint64 limit, int maxAttempts, const Encoder &encode)
+// The search as the export runs it: a file that fits is measured once there is a choice.
+Outcome Run(const SearchSpace &space, qint64 limit, int maxAttempts, const Encoder &encode,
+            const Look &look)
 {
     SizeSearch search(space, limit, maxAttempts);
     Outcome out;
     while (std::optional<EncodeSetting> s = search.next()) {
         const qint64 bytes = encode(*s);
-        search.record(*s, bytes);
+        std::optional<double> quality;
+        if (bytes <= limit && search.measures())
+            quality = look(*s);
+        search.record(*s, bytes, quality);
         if (bytes > limit && search.best() == *s)
             out.triedOverAndKept = true;
     }
@@ -65,12 +106,12 @@ Outcome Run(const SearchSpace &space, qint64 limit, int maxAttempts, const Encod
 }
 
 // The best look any setting under the limit has, knowing every file's bytes.
-double BestPossibleLoss(const SearchSpace &space, qint64 limit, const Encoder &encode)
+double BestPossible(const SearchSpace &space, qint64 limit, const Encoder &encode, const Look &look)
 {
-    double best = HUGE_VAL;
+    double best = -HUGE_VAL;
     for (const EncodeSetting &s : Candidates(space))
         if (encode(s) <= limit)
-            best = std::min(best, LookLoss(s, space));
+            best = std::max(best, look(s));
     return best;
 }
 
@@ -116,9 +157,35 @@ private:
     int m_given = 0;
 };
 
-QByteArray NoiseGif(QSize size, int frames)
+// A dark square crossing a gradient, 3 px a frame: every frame differs where it moves.
+class MovingSquare final : public AnimationSource
 {
-    NoiseFrames source(size, frames);
+public:
+    explicit MovingSquare(int frames) : m_frames(frames) {}
+    QSize size() const override { return {160, 90}; }
+    int frameCount() override { return m_frames; }
+    int loopCount() override { return -1; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_given == m_frames)
+            return std::nullopt;
+        QImage frame(size(), QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(60 + x, 90 + y, 200 - x / 2));
+        QPainter(&frame).fillRect(10 + 3 * m_given, 30, 24, 24, QColor(30, 20, 10));
+        ++m_given;
+        return PictureFrame{frame, 50};
+    }
+    bool failed() const override { return false; }
+
+private:
+    int m_frames;
+    int m_given = 0;
+};
+
+QByteArray GifOf(AnimationSource &source)
+{
     QByteArray bytes;
     ExportGif(source,
               [&bytes](const char *data, qsizetype n) {
@@ -127,6 +194,12 @@ QByteArray NoiseGif(QSize size, int frames)
               },
               {});
     return bytes;
+}
+
+QByteArray NoiseGif(QSize size, int frames)
+{
+    NoiseFrames source(size, frames);
+    return GifOf(source);
 }
 
 AnimationSnapshot Snapshot(const QImage &first, QByteArray animation)
@@ -229,26 +302,38 @@ private slots:
         QTest::addColumn<int>("maxAttempts");
         QTest::addColumn<bool>("fits");
         QTest::addColumn<double>("slack"); // how much worse than the best possible it may look
+        QTest::addColumn<Picture>("picture");
 
         const SearchSpace gif = Space(PresetFormat::Gif, 60, 40, true);
         const SearchSpace box = Space(PresetFormat::Gif, 60, 40, false);
         const SearchSpace jpeg = Space(PresetFormat::Jpeg, 1, 0, true);
+        const Picture model = Picture::Model;
         QTest::newRow("fits at once")
-            << gif << 4e5 << 1.8 << 0.0 << qint64(500'000) << 7 << true << 0.0;
+            << gif << 4e5 << 1.8 << 0.0 << qint64(500'000) << 7 << true << 0.0 << model;
         // Aiming 4 % under the limit may cost a step of the finest knob.
         QTest::newRow("exact model")
-            << gif << 3e6 << 1.8 << 0.0 << qint64(1'000'000) << 7 << true << 0.6;
+            << gif << 3e6 << 1.8 << 0.0 << qint64(1'000'000) << 7 << true << 0.6 << model;
         QTest::newRow("bytes fall slower")
-            << gif << 3e6 << 1.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5;
+            << gif << 3e6 << 1.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5 << model;
         QTest::newRow("bytes fall faster")
-            << gif << 3e7 << 2.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5;
+            << gif << 3e7 << 2.3 << 0.06 << qint64(1'000'000) << 7 << true << 1.5 << model;
         QTest::newRow("box: colours and frames")
-            << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7 << true << 1.5;
+            << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7 << true << 1.5 << model;
         QTest::newRow("jpeg") << jpeg << 3e6 << 1.9 << 0.04 << qint64(1'000'000) << 12 << true
-                              << 1.0;
+                              << 1.0 << model;
+        // Where the model's order of knobs is wrong for the picture, the measure finds the
+        // better route.
+        QTest::newRow("box: scrolling text") << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7
+                                             << true << 1.0 << Picture::Scrolling;
+        QTest::newRow("box: still backdrop") << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7
+                                             << true << 1.0 << Picture::Backdrop;
+        QTest::newRow("scrolling text") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7
+                                        << true << 1.0 << Picture::Scrolling;
+        QTest::newRow("still backdrop") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7
+                                        << true << 1.0 << Picture::Backdrop;
         // 3000 frames for a 128 kB emoji: nothing fits, found in a few encodes.
         QTest::newRow("nothing fits") << Space(PresetFormat::Gif, 3000, 40, false) << 5e7 << 1.8
-                                      << 0.05 << qint64(125'440) << 7 << false << 0.0;
+                                      << 0.05 << qint64(125'440) << 7 << false << 0.0 << model;
     }
     void searchChoosesUnderTheLimit()
     {
@@ -260,8 +345,10 @@ private slots:
         QFETCH(int, maxAttempts);
         QFETCH(bool, fits);
         QFETCH(double, slack);
+        QFETCH(Picture, picture);
         const Encoder encode = Bent(full, scaleExponent, wobble);
-        const Outcome out = Run(space, limit, maxAttempts, encode);
+        const Look look = LookOf(picture, space);
+        const Outcome out = Run(space, limit, maxAttempts, encode, look);
         QVERIFY(out.attempts <= maxAttempts);
         QVERIFY2(!out.triedOverAndKept, "kept a setting over the limit");
         QCOMPARE(bool(out.best), fits);
@@ -270,12 +357,79 @@ private slots:
             return;
         }
         QVERIFY(encode(*out.best) <= limit);
-        const double loss = LookLoss(*out.best, space);
-        const double possible = BestPossibleLoss(space, limit, encode);
-        QVERIFY2(loss <= possible + slack,
+        const double possible = BestPossible(space, limit, encode, look);
+        QVERIFY2(look(*out.best) >= possible - slack,
                  qPrintable(QStringLiteral("looks %1 dB worse than the best possible %2")
-                                .arg(loss - possible)
+                                .arg(possible - look(*out.best))
                                 .arg(possible)));
+    }
+
+    void fileQualityCountsWhatTheEyeSees()
+    {
+        const auto measure = [](const QByteArray &gif, QSize fitted) {
+            MovingSquare reference(30);
+            return FilePsnr(gif, "gif", fitted, [&] { return reference.next(); });
+        };
+        MovingSquare all(30);
+        const double whole = measure(GifOf(all), QSize(160, 90));
+        QVERIFY2(whole > 38, qPrintable(QString::number(whole)));
+        // Every other frame, each shown twice as long: the square lags half the time.
+        FittedFrames halfRate(std::make_unique<MovingSquare>(30), {160, 90}, {160, 90}, 2, INT_MAX);
+        const double dropped = measure(GifOf(halfRate), QSize(160, 90));
+        QVERIFY2(dropped < whole - 6 && dropped > 15, qPrintable(QString::number(dropped)));
+        // Half the size in a box of the full size: the picture is scaled back before comparing.
+        FittedFrames small(std::make_unique<MovingSquare>(30), {80, 45}, {160, 90}, 1, INT_MAX);
+        const double smaller = measure(GifOf(small), QSize(80, 45));
+        QVERIFY2(smaller < whole - 3 && smaller > 25, qPrintable(QString::number(smaller)));
+    }
+
+    void sharpScaleKeepsEdgesAndFlatColours()
+    {
+        // A flat colour stays exactly itself, half see-through included.
+        QImage flat(300, 200, QImage::Format_ARGB32);
+        flat.fill(qRgba(200, 100, 50, 128));
+        const QImage shrunk = SharpScaled(flat, {97, 61}).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shrunk.size(), QSize(97, 61));
+        for (const QPoint p : {QPoint(0, 0), QPoint(48, 30), QPoint(96, 60)}) {
+            const QRgb c = shrunk.pixel(p);
+            QVERIFY(std::abs(qRed(c) - 200) <= 1 && std::abs(qGreen(c) - 100) <= 1 &&
+                    std::abs(qBlue(c) - 50) <= 2 && std::abs(qAlpha(c) - 128) <= 0);
+        }
+        // Thin dark strokes on white, like small text, shrunk and grown back alike: shrunk a
+        // little they come back closer to the original than after an area average, and never
+        // much further.
+        QImage bars(320, 80, QImage::Format_RGB32);
+        bars.fill(Qt::white);
+        {
+            QPainter painter(&bars);
+            painter.setPen(QPen(Qt::black, 1.6));
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < 24; ++i)
+                painter.drawLine(QPointF(5 + 13 * i, 10), QPointF(9 + 13 * i + (i % 3), 70));
+        }
+        const auto roundTrip = [&bars](const QImage &small) {
+            const QImage back =
+                small.scaled(bars.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+            double error = 0;
+            for (int y = 0; y < bars.height(); ++y)
+                for (int x = 0; x < bars.width(); ++x) {
+                    const int d = qGray(back.pixel(x, y)) - qGray(bars.pixel(x, y));
+                    error += d * d;
+                }
+            return 10 * std::log10(255.0 * 255.0 * bars.width() * bars.height() / error);
+        };
+        for (const auto &[small, gain] : {std::pair(QSize(256, 64), 0.5), {QSize(120, 30), -0.3}}) {
+            const double sharp = roundTrip(SharpScaled(bars, small));
+            const double soft =
+                roundTrip(bars.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QVERIFY2(sharp > soft + gain,
+                     qPrintable(QStringLiteral("%1 dB against %2 dB").arg(sharp).arg(soft)));
+        }
+        // Grown, too, without holes at the edges.
+        const QImage grown = SharpScaled(bars, {640, 160});
+        QCOMPARE(grown.size(), QSize(640, 160));
+        QCOMPARE(qGray(grown.pixel(639, 159)), 255);
     }
 
     void animationStaysUnderTheLimit()

@@ -120,9 +120,22 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
         const std::uint8_t *mask = first ? nullptr : m_mask.data() + size_t(y) * width;
         std::uint8_t *indices = out.indices.data() + size_t(y) * width;
         int rowLeft = width, rowRight = -1;
+        // The entry just written in this row, or -1 after a see-through pixel. A pixel that
+        // stays as shown is see-through, unless it is exactly that entry's colour: then the
+        // entry again continues the run, which LZW packs far better on flat content, and the
+        // screen is the same either way.
+        int run = -1;
+        const auto leaveAsShown = [&](int x) {
+            if (run >= 0 && (palette[size_t(run)] & 0xFFFFFF) == (shown[x] & 0xFFFFFF))
+                indices[x] = std::uint8_t(run);
+            else
+                run = -1;
+        };
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (mask && !mask[x])
+            if (mask && !mask[x]) {
+                leaveAsShown(x);
                 continue;
+            }
             const QRgb c = row[x];
             int index = nearest.find(c);
             if (smoothLimit >= 1) {
@@ -136,9 +149,12 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
                         nearest.find(Shifted(c, int(std::lround(DitherThreshold(x, y) * spacing))));
             }
             const QRgb chosen = palette[size_t(index)];
-            if (!first && SquaredDistance(shown[x], c) <= SquaredDistance(chosen, c))
-                continue; // what is shown is as good: leave it
+            if (!first && SquaredDistance(shown[x], c) <= SquaredDistance(chosen, c)) {
+                leaveAsShown(x);
+                continue;
+            }
             indices[x] = std::uint8_t(index);
+            run = index;
             shown[x] = chosen;
             rowLeft = std::min(rowLeft, x);
             rowRight = x;
@@ -146,6 +162,15 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
         bounds.addRow(y, rowLeft, rowRight);
     }
     out.changed = bounds.rect();
+    if (first || out.changed.isEmpty())
+        return;
+    // A run past the changed rectangle would only widen what is encoded: see-through there.
+    const auto clear = std::uint8_t(out.transparentIndex);
+    for (int y = out.changed.top(); y <= out.changed.bottom(); ++y) {
+        std::uint8_t *indices = out.indices.data() + size_t(y) * width;
+        std::fill(indices + area.left(), indices + out.changed.left(), clear);
+        std::fill(indices + out.changed.right() + 1, indices + area.right() + 1, clear);
+    }
 }
 
 } // namespace mimora

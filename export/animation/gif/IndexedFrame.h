@@ -16,7 +16,9 @@ struct IndexedFrame
     std::vector<std::uint8_t> indices; // size.width() × size.height(), row by row
     std::vector<QRgb> palette;         // at most 256 entries, the transparent one included
     int transparentIndex = -1;         // pixels that keep what the frames before showed; -1: none
-    QRect changed;                     // where any pixel is not transparent; empty: none is
+    // Where the screen changes; outside it every pixel is transparent. Inside, a pixel that does
+    // not change may be transparent or repeat the colour shown. Empty: nothing changes.
+    QRect changed;
     int delayMs = 0;
 };
 
