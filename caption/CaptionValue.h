@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caption/ShownFrames.h"
 #include "caption/font/LogFont.h"
 #include "caption/look/CaptionEffects.h"
 
@@ -29,6 +30,7 @@ struct CaptionValue
     bool autoSize = false; ///< the font shrinks until the whole text fits the box
     QRect box;             ///< place and size in the scene, which is the model's coordinates
     ClassicRole classicRole = ClassicRole::None;
+    ShownFrames shownFrames; ///< on an animation, the frames it shows on
 
     bool operator==(const CaptionValue &) const = default;
 };

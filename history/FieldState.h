@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ImageData.h"
+#include "canvas/timing/FrameTimeline.h"
 #include "caption/CaptionValue.h"
 #include "caption/layout/CaptionUnits.h"
 
@@ -13,10 +14,11 @@ namespace mimora {
 /** The canvas as a value: the bytes its picture was decoded from, and its place and size. */
 struct CanvasState
 {
-    ImageData picture;     ///< shared with the canvas and every step that shows it, never copied
-    QSize pictureSize;     ///< the decoded picture's own size, known without decoding again
-    QRect rect;            ///< in the scene, which is the model's coordinates
-    QByteArray sourceFile; ///< the file the picture was read from (native path); empty if none
+    ImageData picture;      ///< shared with the canvas and every step that shows it, never copied
+    QSize pictureSize;      ///< the decoded picture's own size, known without decoding again
+    QRect rect;             ///< in the scene, which is the model's coordinates
+    QByteArray sourceFile;  ///< the file the picture was read from (native path); empty if none
+    FrameTimeline timeline; ///< an animation's order and delays after time edits; empty: its own
 };
 
 /**
@@ -66,7 +68,8 @@ inline bool SamePicture(const ImageData &a, const ImageData &b)
 inline bool SameContent(const FieldState &a, const FieldState &b)
 {
     return a.canvas.rect == b.canvas.rect && a.canvas.pictureSize == b.canvas.pictureSize &&
-           a.captions == b.captions && SamePicture(a.canvas.picture, b.canvas.picture);
+           a.canvas.timeline == b.canvas.timeline && a.captions == b.captions &&
+           SamePicture(a.canvas.picture, b.canvas.picture);
 }
 
 } // namespace mimora

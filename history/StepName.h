@@ -25,6 +25,8 @@ enum class ChangeAspect : unsigned
     OutlineColour = 1u << 13,
     AllCaps = 1u << 14,
     AutoSize = 1u << 15,
+    Timing = 1u << 16,      ///< the animation's order or delays
+    ShownFrames = 1u << 17, ///< the frames a caption shows on
 };
 
 /** The aspects that changed from before to after, and in how many captions. */

@@ -46,7 +46,7 @@ FieldState FieldStateAccess::capture() const
 {
     FieldState state;
     state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry(),
-                    m_c.canvas->sourceFile()};
+                    m_c.canvas->sourceFile(), m_c.canvas->timeline()};
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();
@@ -90,6 +90,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     m_pending.reset();
     if (samePicture) {
         m_c.canvas->setSourceFile(canvas.sourceFile);
+        m_c.canvas->setTimeline(canvas.timeline);
         PlaceCanvas(m_c, canvas.rect);
         return;
     }
@@ -98,6 +99,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     if (qint64(canvas.pictureSize.width()) * canvas.pictureSize.height() <= kDecodeAtOnceLimit) {
         m_c.canvas->setPicture(canvas.picture);
         m_c.canvas->setSourceFile(canvas.sourceFile);
+        m_c.canvas->setTimeline(canvas.timeline);
         PlaceCanvas(m_c, canvas.rect);
         m_c.field->showNewPicture();
         return;
@@ -112,10 +114,12 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
                 return;
             const QRect rect = m_pending->canvas.rect;
             const QByteArray sourceFile = m_pending->canvas.sourceFile;
+            const FrameTimeline timeline = m_pending->canvas.timeline;
             m_pending.reset();
             if (result.picture) {
                 m_c.canvas->setPicture(result.picture->bytes, std::move(result.picture->decoded));
                 m_c.canvas->setSourceFile(sourceFile);
+                m_c.canvas->setTimeline(timeline);
                 PlaceCanvas(m_c, rect);
                 m_c.field->showNewPicture();
             }
