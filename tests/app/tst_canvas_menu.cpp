@@ -186,6 +186,7 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
                                  "|",
                                  "保存动图到桌面",
                                  "复制动图",
+                                 "动画",
                                  "|",
                                  "添加文字",
                                  "经典上下文字",

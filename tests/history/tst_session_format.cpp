@@ -133,6 +133,13 @@ void SessionFormatTest::refused_data()
         << Edited(QByteArray("\xce\xa2\xc8\xed\xd1\xc5\xba\xda").toBase64(),
                   QByteArray(32, 'a').toBase64())
         << false;
+    QTest::newRow("a negative delay in the timeline")
+        << Edited("\"timeline\": [\n        [\n            3,\n            50",
+                  "\"timeline\": [\n        [\n            3,\n            -50")
+        << false;
+    QTest::newRow("a caption's frames that are no pair")
+        << Edited("\"frames\": [\n                1,", "\"frames\": [\n                \"1\",")
+        << false;
     QTest::newRow("larger than any state") << QByteArray(kSessionFileLimit + 1, ' ') << false;
 }
 
