@@ -5,6 +5,7 @@
 #include "app/handlers/HistoryWiring.h"
 #include "app/handlers/KeyboardShortcuts.h"
 #include "app/handlers/OwnTemplateHandlers.h"
+#include "app/handlers/animation/PlayWiring.h"
 #include "app/handlers/captions/BandCaptionHandlers.h"
 #include "app/handlers/captions/CaptionHandlers.h"
 #include "app/handlers/captions/SelectedCaptionControls.h"
@@ -57,7 +58,8 @@ void MainWindow::wireHandlers()
     WireBandCaption(c);
 
     r.bindContentChanged(c.captionEdit, [c] { SetCaptionText(c); });
-    OfferCaptionEffects(*c.captions, *c.captionViews, *c.field, c.captionEdit);
+    OfferCaptionEffects(*c.captions, *c.captionViews, *c.field, c.captionEdit, c.canvas);
+    WireAnimationPlay(c);
     r.bind(c.widthSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionWidth(c, r); });
     r.bind(c.heightSlider, &TrackBar::positionChanged, [c, &r] { ApplyCaptionHeight(c, r); });
     r.bindContentChanged(c.widthEdit, [c, &r] { SyncWidthSlider(c, r); });

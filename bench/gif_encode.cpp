@@ -41,7 +41,7 @@ public:
         QImage frame = QImage(reinterpret_cast<const uchar *>(data.constData()), m_size.width(),
                               m_size.height(), m_size.width() * 3, QImage::Format_RGB888)
                            .convertToFormat(QImage::Format_RGB32);
-        m_overlay(frame);
+        m_overlay(frame, m_index++);
         return PictureFrame{std::move(frame), m_delay};
     }
 
@@ -50,6 +50,7 @@ private:
     QSize m_size;
     int m_delay;
     FrameOverlay m_overlay;
+    int m_index = 0;
     int m_frames = 0;
 };
 

@@ -71,7 +71,28 @@ void CaptionLabel::setAutoSize(bool on)
 
 CaptionValue CaptionLabel::value() const
 {
-    return {m_text, m_logFont, m_colour, m_effects, m_allCaps, m_autoSize, geometry()};
+    CaptionValue value;
+    value.text = m_text;
+    value.font = m_logFont;
+    value.colour = m_colour;
+    value.effects = m_effects;
+    value.allCaps = m_allCaps;
+    value.autoSize = m_autoSize;
+    value.box = geometry();
+    value.shownFrames = m_shownFrames;
+    return value;
+}
+
+void CaptionLabel::showFrame(int index, int frameCount)
+{
+    m_frame = index;
+    m_frameCount = frameCount;
+    const bool shows = m_shownFrames.showsOn(index, frameCount);
+    if (shows == m_showsNow)
+        return;
+    m_showsNow = shows;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shows);
+    update();
 }
 
 void CaptionLabel::showValue(const CaptionValue &value)
@@ -88,6 +109,10 @@ void CaptionLabel::showValue(const CaptionValue &value)
         setEffects(value.effects);
     setAllCaps(value.allCaps);
     setAutoSize(value.autoSize);
+    if (m_shownFrames != value.shownFrames) {
+        m_shownFrames = value.shownFrames;
+        showFrame(m_frame, m_frameCount);
+    }
 }
 
 void CaptionLabel::setPicture(QWidget *picture)
@@ -161,7 +186,7 @@ void CaptionLabel::resizeEvent(QResizeEvent *event)
 
 void CaptionLabel::paintEvent(QPaintEvent *)
 {
-    if (m_text.isEmpty())
+    if (m_text.isEmpty() || !m_showsNow)
         return;
     QPainter painter(this);
     const QRect over = pictureRect() & rect();

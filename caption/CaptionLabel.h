@@ -61,6 +61,15 @@ public:
     /** The font shrinks until the whole text fits the box, never growing past its size. */
     void setAutoSize(bool on);
 
+    /**
+     * Shows the caption only where its frames (see showValue) take in the frame at index of
+     * an animation of frameCount frames; a caption out of its time paints nothing and lets
+     * the mouse through to what lies beneath.
+     */
+    void showFrame(int index, int frameCount);
+    /** Whether the caption shows on the frame on screen. */
+    bool showsNow() const { return m_showsNow; }
+
     /** What the caption is now, as a list entry holds it. */
     CaptionValue value() const;
     /** Makes the caption what value says: place, size, text and looks, changing only what differs.
@@ -94,6 +103,10 @@ private:
     QPointer<QWidget> m_picture;
     bool m_allCaps = false;
     bool m_autoSize = false;
+    ShownFrames m_shownFrames;
+    int m_frame = 0;
+    int m_frameCount = 1;
+    bool m_showsNow = true;
     // The font fitted to the box, while auto size is on; empty until first needed.
     mutable std::optional<QFont> m_fittedFont;
     // The text laid out, and the caption with its effects, kept until something it shows

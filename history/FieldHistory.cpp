@@ -180,10 +180,19 @@ void FieldHistory::release(const void *owner)
     closeStep();
 }
 
+void FieldHistory::nameStep(const QString &name)
+{
+    closeStep();
+    m_stepName = name;
+    queueClose();
+}
+
 void FieldHistory::closeStep()
 {
-    if (!m_open)
+    if (!m_open) {
+        m_stepName.clear();
         return;
+    }
     const FieldState before = std::move(*m_open);
     m_open.reset();
     m_openHeld = false;
@@ -192,6 +201,7 @@ void FieldHistory::closeStep()
         push(before, after);
     else
         m_committed = after;
+    m_stepName.clear();
 }
 
 void FieldHistory::undo()
@@ -216,7 +226,8 @@ void FieldHistory::push(FieldState before, const FieldState &after)
     FieldState kept = after;
     before.canvas.picture = heldPicture(before.canvas.picture);
     kept.canvas.picture = heldPicture(kept.canvas.picture);
-    const QString name = StepName(DescribeChange(before, kept));
+    const QString name = m_stepName.isEmpty() ? StepName(DescribeChange(before, kept))
+                                              : std::exchange(m_stepName, QString());
     m_committed = kept;
     m_stack.push(new FieldStep(*this, std::move(before), std::move(kept), name));
     keepWithinBudget();

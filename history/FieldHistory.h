@@ -62,6 +62,11 @@ public:
     void release(const void *owner);
     /** Ends the step under way, if any, at the field's state now. */
     void closeStep();
+    /**
+     * The step the changes of this event make is called name, not after what changed: for
+     * actions with a name of their own ("倒放", "台词字幕"). Forgotten when they change nothing.
+     */
+    void nameStep(const QString &name);
 
     void undo();
     void redo();
@@ -113,6 +118,7 @@ private:
     bool m_closeQueued = false;
     int m_deferred = 0;
     bool m_notedMeanwhile = false;
+    QString m_stepName; // given by nameStep, for the step under way
 };
 
 } // namespace mimora

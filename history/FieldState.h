@@ -2,6 +2,7 @@
 
 #include "canvas/ImageData.h"
 #include "canvas/band/PictureBand.h"
+#include "canvas/timing/FrameTimeline.h"
 #include "caption/CaptionValue.h"
 #include "caption/layout/CaptionUnits.h"
 
@@ -14,11 +15,12 @@ namespace mimora {
 /** The canvas as a value: the bytes its picture was decoded from, and its place and size. */
 struct CanvasState
 {
-    ImageData picture;     ///< shared with the canvas and every step that shows it, never copied
-    QSize pictureSize;     ///< the decoded picture's own size, known without decoding again
-    QRect rect;            ///< in the scene, which is the model's coordinates; the band's included
-    PictureBand band;      ///< the white caption band above or below the picture
-    QByteArray sourceFile; ///< the file the picture was read from (native path); empty if none
+    ImageData picture;      ///< shared with the canvas and every step that shows it, never copied
+    QSize pictureSize;      ///< the decoded picture's own size, known without decoding again
+    QRect rect;             ///< in the scene, which is the model's coordinates; the band's included
+    PictureBand band;       ///< the white caption band above or below the picture
+    QByteArray sourceFile;  ///< the file the picture was read from (native path); empty if none
+    FrameTimeline timeline; ///< an animation's order and delays after time edits; empty: its own
 };
 
 /**
@@ -68,7 +70,8 @@ inline bool SamePicture(const ImageData &a, const ImageData &b)
 inline bool SameContent(const FieldState &a, const FieldState &b)
 {
     return a.canvas.rect == b.canvas.rect && a.canvas.band == b.canvas.band &&
-           a.canvas.pictureSize == b.canvas.pictureSize && a.captions == b.captions &&
+           a.canvas.pictureSize == b.canvas.pictureSize &&
+           a.canvas.timeline == b.canvas.timeline && a.captions == b.captions &&
            SamePicture(a.canvas.picture, b.canvas.picture);
 }
 

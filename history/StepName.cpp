@@ -40,6 +40,7 @@ unsigned CaptionAspects(const CaptionValue &a, const CaptionValue &b)
     note(a.allCaps != b.allCaps, ChangeAspect::AllCaps);
     note(a.autoSize != b.autoSize, ChangeAspect::AutoSize);
     note(a.band != b.band, ChangeAspect::Band);
+    note(a.shownFrames != b.shownFrames, ChangeAspect::ShownFrames);
     return aspects;
 }
 
@@ -61,6 +62,8 @@ FieldChange DescribeChange(const FieldState &before, const FieldState &after)
         before.canvas.rect.topLeft() != after.canvas.rect.topLeft())
         change.aspects |= unsigned(ChangeAspect::CanvasSize);
     const int shift = PictureOffset(after.canvas.band) - PictureOffset(before.canvas.band);
+    if (before.canvas.timeline != after.canvas.timeline)
+        change.aspects |= unsigned(ChangeAspect::Timing);
     const qsizetype common = std::min(before.captions.size(), after.captions.size());
     if (after.captions.size() > common)
         change.aspects |= unsigned(ChangeAspect::CaptionAdded);
@@ -103,10 +106,11 @@ QString StepName(const FieldChange &change)
     if (change.aspects & unsigned(A::OutlineColour) && (change.aspects & ~outlineColour) == 0)
         return QStringLiteral("描边颜色");
     static const std::pair<A, const char16_t *> kSingle[] = {
-        {A::Text, u"输入文字"},    {A::Place, u"拖动文字"},    {A::BoxSize, u"文字框大小"},
-        {A::Bold, u"粗体"},        {A::FontSize, u"字号"},     {A::Font, u"字体"},
-        {A::Colour, u"文字颜色"},  {A::Outline, u"文字描边"},  {A::Shadow, u"文字阴影"},
-        {A::AllCaps, u"全部大写"}, {A::AutoSize, u"自动字号"}, {A::CanvasSize, u"缩放图片"},
+        {A::Text, u"输入文字"},    {A::Place, u"拖动文字"},       {A::BoxSize, u"文字框大小"},
+        {A::Bold, u"粗体"},        {A::FontSize, u"字号"},        {A::Font, u"字体"},
+        {A::Colour, u"文字颜色"},  {A::Outline, u"文字描边"},     {A::Shadow, u"文字阴影"},
+        {A::AllCaps, u"全部大写"}, {A::AutoSize, u"自动字号"},    {A::CanvasSize, u"缩放图片"},
+        {A::Timing, u"动画时间"},  {A::ShownFrames, u"显示时段"},
     };
     for (const auto &[aspect, name] : kSingle) {
         if (change.aspects == unsigned(aspect))

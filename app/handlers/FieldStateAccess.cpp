@@ -47,7 +47,7 @@ FieldState FieldStateAccess::capture() const
 {
     FieldState state;
     state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry(),
-                    m_c.canvas->band(), m_c.canvas->sourceFile()};
+                    m_c.canvas->band(), m_c.canvas->sourceFile(), m_c.canvas->timeline()};
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();
@@ -91,6 +91,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     m_pending.reset();
     if (samePicture) {
         m_c.canvas->setSourceFile(canvas.sourceFile);
+        m_c.canvas->setTimeline(canvas.timeline);
         PlaceCanvas(m_c, canvas.rect, canvas.band);
         return;
     }
@@ -99,6 +100,7 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
     if (qint64(canvas.pictureSize.width()) * canvas.pictureSize.height() <= kDecodeAtOnceLimit) {
         m_c.canvas->setPicture(canvas.picture);
         m_c.canvas->setSourceFile(canvas.sourceFile);
+        m_c.canvas->setTimeline(canvas.timeline);
         PlaceCanvas(m_c, canvas.rect, canvas.band);
         m_c.field->showNewPicture();
         return;
@@ -114,10 +116,12 @@ void FieldStateAccess::applyCanvas(const CanvasState &canvas)
             const QRect rect = m_pending->canvas.rect;
             const PictureBand band = m_pending->canvas.band;
             const QByteArray sourceFile = m_pending->canvas.sourceFile;
+            const FrameTimeline timeline = m_pending->canvas.timeline;
             m_pending.reset();
             if (result.picture) {
                 m_c.canvas->setPicture(result.picture->bytes, std::move(result.picture->decoded));
                 m_c.canvas->setSourceFile(sourceFile);
+                m_c.canvas->setTimeline(timeline);
                 PlaceCanvas(m_c, rect, band);
                 m_c.field->showNewPicture();
             }

@@ -1,10 +1,10 @@
 #include "app/widgets/CustomExportDialog.h"
 
+#include "app/widgets/DialogButtons.h"
+
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace mimora {
@@ -57,12 +57,7 @@ std::optional<CustomExport> AskCustomExport(QWidget *parent, const CustomExport 
     }
     form->addRow(QStringLiteral("格式"), format);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("导出"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
+    AddDialogButtons(dialog, form, QStringLiteral("导出"));
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

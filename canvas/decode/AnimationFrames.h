@@ -47,8 +47,10 @@ public:
      */
     std::optional<PictureFrame> next();
 
-private:
+    /** Back to before the first frame: next() gives the first one again. */
     void rewind();
+
+private:
     std::optional<PictureFrame> read();
 
     QByteArray m_data;

@@ -107,9 +107,13 @@ bool GifFrameWalk::next(bool checkPixels)
     const QByteArray &data = m_data;
     qsizetype pos = m_pos;
     m_pos = data.size(); // unless a whole frame is found below, nothing follows
+    m_delayCs = 0;
     while (pos >= 0 && pos < data.size()) {
         const uchar block = uchar(data[pos++]);
         if (block == 0x21) { // extension
+            // The graphic control extension says how long the frame after it stays.
+            if (pos + 5 < data.size() && uchar(data[pos]) == 0xF9 && uchar(data[pos + 1]) >= 4)
+                m_delayCs = ReadU16Le(data, pos + 3);
             pos = pos < data.size() ? ReadSubBlocks(data, pos + 1, nullptr) : -1;
             continue;
         }

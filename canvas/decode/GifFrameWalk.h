@@ -26,6 +26,9 @@ public:
      */
     bool next(bool checkPixels);
 
+    /** The delay of the frame last stepped over, in hundredths of a second; 0 when unsaid. */
+    int delayCs() const { return m_delayCs; }
+
     /** Back to before the first frame. */
     void rewind();
 
@@ -34,6 +37,7 @@ private:
     QSize m_screenSize;
     qsizetype m_start = 0;
     qsizetype m_pos = 0;
+    int m_delayCs = 0;
     QByteArray m_stream; // the current frame's LZW codes, kept to reuse its memory
 };
 

@@ -76,8 +76,11 @@ std::optional<WebpLayout> WebpDecoder::readLayout(const QByteArray &data, int ma
         const qint64 chunkBytes = ReadU32Le(data, pos + 4);
         if (pos + kChunkHeaderBytes + chunkBytes > end)
             break;
-        if (data.mid(pos, 4) == "ANMF")
+        if (data.mid(pos, 4) == "ANMF") {
             ++layout.frames;
+            layout.durationsMs.append(
+                chunkBytes >= 15 ? int(ReadU24Le(data, pos + kChunkHeaderBytes + 12)) : 0);
+        }
         pos += kChunkHeaderBytes + ((chunkBytes + 1) & ~qint64(1));
     }
     if (layout.frames == 0)

@@ -2,6 +2,7 @@
 
 #include "canvas/decode/FormatDecoder.h"
 
+#include <QList>
 #include <QSize>
 
 namespace mimora {
@@ -11,6 +12,7 @@ struct WebpLayout
 {
     QSize canvasSize; // the picture's size; every frame of an animation is composed onto it
     int frames = 0;   // 1 for a still picture; for an animation its frame chunks, up to a bound
+    QList<int> durationsMs; // an animation's frames' durations, as stored
 };
 
 /**

@@ -28,12 +28,25 @@ void CanvasView::setPicture(const ImageData &data, std::optional<DecodedPicture>
     m_sourceFile.clear();
     m_pictureSize = decoded ? decoded->size : QSize();
     m_frame = decoded ? std::move(decoded->first) : PictureFrame{};
-    m_animation = decoded ? std::move(decoded->animation) : nullptr;
+    m_frames.reset();
+    if (decoded && decoded->animation)
+        m_frames = std::make_unique<TimedFrames>(std::move(decoded->animation), m_frame);
     m_frameIndex = 0;
+    m_paused = false;
     m_scaled = QImage();
     m_reduced.clear();
     startDelay();
     update();
+    emit changed();
+    emit frameShown(0);
+}
+
+void CanvasView::setTimeline(const FrameTimeline &timeline)
+{
+    if (!m_frames || m_frames->timeline() == timeline)
+        return;
+    m_frames->setTimeline(timeline);
+    showFrame(std::min(m_frameIndex, m_frames->frameCount() - 1));
     emit changed();
 }
 
@@ -63,24 +76,56 @@ void CanvasView::setStretched(bool stretched)
 
 void CanvasView::showNextFrame()
 {
-    if (!m_animation)
-        return;
+    if (m_frames)
+        showFrame(m_frameIndex + 1 < m_frames->frameCount() ? m_frameIndex + 1 : 0);
+}
+
+void CanvasView::showFrame(int index)
+{
+    m_delay.stop();
     // Let go of the frame shown before the next is decoded, so that at most the reader's
     // screens and the new frame are held at once.
     m_frame = PictureFrame{};
     m_scaled = QImage();
     m_reduced.clear();
-    if (std::optional<PictureFrame> frame = m_animation->next()) {
+    std::optional<PictureFrame> frame = m_frames->frame(index);
+    if (!frame && index != 0) {
+        // The file ends before that frame: the animation starts over.
+        index = 0;
+        frame = m_frames->frame(0);
+    }
+    if (frame) {
         m_frame = std::move(*frame);
-        m_frameIndex = m_animation->nextIndex() - 1;
+        m_frameIndex = index;
         startDelay();
     }
     update();
+    emit frameShown(m_frameIndex);
+}
+
+void CanvasView::setPaused(bool paused)
+{
+    if (!m_frames || paused == m_paused)
+        return;
+    m_paused = paused;
+    if (paused)
+        m_delay.stop();
+    else
+        startDelay();
+}
+
+void CanvasView::stepFrames(int steps)
+{
+    if (!m_frames)
+        return;
+    setPaused(true);
+    const int count = m_frames->frameCount();
+    showFrame(((m_frameIndex + steps) % count + count) % count);
 }
 
 void CanvasView::startDelay()
 {
-    if (m_animation && m_animation->frameCount() > 1)
+    if (m_frames && m_frames->frameCount() > 1 && !m_paused)
         m_delay.start(m_frame.delayMs);
 }
 

@@ -3,6 +3,7 @@
 #include "canvas/CanvasPicture.h"
 #include "canvas/ImageData.h"
 #include "canvas/decode/DecodedPicture.h"
+#include "canvas/timing/TimedFrames.h"
 #include "canvas/view/ClampedWidget.h"
 #include "canvas/view/ReducedFrame.h"
 
@@ -50,12 +51,24 @@ public:
     void setStretched(bool stretched);
     bool isStretched() const { return m_stretched; }
 
-    /** The index of the frame shown now, and how many the picture has. */
+    /** The index of the frame shown now, and how many the picture has (after time edits). */
     int currentFrame() const { return m_frameIndex; }
-    int frameCount() const { return m_animation ? m_animation->frameCount() : 1; }
+    int frameCount() const { return m_frames ? m_frames->frameCount() : 1; }
+
+    /**
+     * Plays an animation in timeline's order and delays from now on (empty: the file's own),
+     * from the frame at the same place, or the last; a still picture has no timeline.
+     */
+    void setTimeline(const FrameTimeline &timeline);
+    FrameTimeline timeline() const { return m_frames ? m_frames->timeline() : FrameTimeline{}; }
 
     /** Decodes and shows an animation's next frame at once; the timer calls it after each delay. */
     void showNextFrame();
+    /** Stops an animation on the frame shown, or plays it on from there. */
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    /** Pauses and shows the frame steps away (negative: back), going round at the ends. */
+    void stepFrames(int steps);
 
     /** What the canvas shows now, as a value that paints the same later and on any thread. */
     CanvasPicture snapshot() const;
@@ -63,6 +76,8 @@ public:
 signals:
     /** Another picture, or another place or size: what the field shows changed. */
     void changed();
+    /** Another frame of the animation shows, the one at index; also after another picture. */
+    void frameShown(int index);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -71,6 +86,7 @@ protected:
 
 private:
     void startDelay();
+    void showFrame(int index);
     /** Paints from a reduced copy where the view shows the canvas much smaller; false if none. */
     bool paintReduced(QPainter &painter, const QRect &exposed);
 
@@ -79,7 +95,8 @@ private:
     QSize m_pictureSize;
     PictureFrame m_frame; // the frame shown; null when there is no picture
     int m_frameIndex = 0;
-    std::unique_ptr<AnimationFrames> m_animation; // the frames after it, for animations
+    std::unique_ptr<TimedFrames> m_frames; // an animation's frames, as its timeline orders them
+    bool m_paused = false;
     bool m_stretched = false;
     PictureBand m_band;
     QTimer m_delay;

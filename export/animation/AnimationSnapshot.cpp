@@ -40,20 +40,20 @@ private:
     bool m_given = false;
 };
 
-// The captions over each frame, painted as over the still picture. The frames are painted on
-// one thread, which keeps what the captions lay out for the next frame.
-FrameOverlay CaptionsOver(const PictureSnapshot &shown)
+// The captions over each frame, painted as over the still picture, each on its own frames. The
+// frames are painted on one thread, which keeps what the captions lay out for the next frame.
+FrameOverlay CaptionsOver(const AnimationSnapshot &snapshot, int frameCount)
 {
-    if (shown.captions.isEmpty())
+    if (snapshot.timedCaptions.isEmpty())
         return {};
-    auto captions = std::make_shared<PictureSnapshot>();
-    captions->captions = shown.captions;
-    captions->dpiX = shown.dpiX;
-    captions->dpiY = shown.dpiY;
-    return [captions](QImage &frame) {
-        TakeScreenResolution(frame, *captions);
+    auto all = std::make_shared<PictureSnapshot>();
+    all->captions = snapshot.timedCaptions;
+    all->dpiX = snapshot.shown.dpiX;
+    all->dpiY = snapshot.shown.dpiY;
+    return [all, frameCount](QImage &frame, int index) {
+        TakeScreenResolution(frame, *all);
         QPainter painter(&frame);
-        PaintCaptions(painter, captions->captions, frame.rect());
+        PaintCaptions(painter, all->captions, frame.rect(), index, frameCount);
     };
 }
 
@@ -63,8 +63,12 @@ AnimationSnapshot TakeAnimationSnapshot(const CanvasView &canvas, const QList<QW
 {
     AnimationSnapshot snapshot;
     snapshot.shown = TakeSnapshot(canvas, captions);
-    if (canvas.frameCount() > 1)
+    if (canvas.frameCount() > 1) {
         snapshot.animation = canvas.picture();
+        snapshot.timeline = canvas.timeline();
+        snapshot.frameCount = canvas.frameCount();
+        snapshot.timedCaptions = TakeSnapshot(canvas, captions, CaptionTimes::AllFrames).captions;
+    }
     return snapshot;
 }
 
@@ -76,7 +80,7 @@ std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapsho
     return std::make_unique<PictureFrameSource>(
         snapshot.animation,
         CanvasLook{canvas.size, canvas.stretched, canvas.background, canvas.band},
-        CaptionsOver(snapshot.shown));
+        CaptionsOver(snapshot, snapshot.frameCount), DecodeLimits{}, snapshot.timeline);
 }
 
 std::vector<QRgb> CaptionColours(const PictureSnapshot &snapshot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/ImageData.h"
+#include "canvas/timing/FrameTimeline.h"
 #include "export/animation/AnimationSource.h"
 #include "export/still/PictureSnapshot.h"
 
@@ -27,6 +28,11 @@ struct AnimationSnapshot
     PictureSnapshot shown;
     /** The picture file the canvas shows, when it is animated; empty otherwise. */
     ImageData animation;
+    /** The order and delays it plays in; empty: the file's own. */
+    FrameTimeline timeline;
+    int frameCount = 1;
+    /** Every caption over it with the frames it shows on, back to front. */
+    QList<PlacedCaption> timedCaptions;
 
     bool isAnimated() const { return !animation.isEmpty(); }
 };

@@ -28,13 +28,13 @@ QImage PlainCaption(const CaptionLook &look, QSize box)
 FrameOverlay CaptionOverlay(const CaptionLook &look, const QRect &place)
 {
     if (look.text.isEmpty() || place.isEmpty())
-        return [](QImage &) {};
+        return [](QImage &, int) {};
     // Drawn once: the caption is the same on every frame.
     QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     const QImage caption = look.effects.any() ? RenderCaption(look, place.size(), 1.0, &device)
                                               : PlainCaption(look, place.size());
     const QPoint at = place.topLeft();
-    return [caption, at](QImage &frame) {
+    return [caption, at](QImage &frame, int) {
         QPainter painter(&frame);
         painter.drawImage(at, caption);
     };

@@ -7,9 +7,10 @@
 namespace mimora {
 
 /**
- * Paints what lies over the picture (the caption) onto one finished frame, in the canvas's
- * pixels. Called from a worker thread, once per frame, so it must not touch widgets.
+ * Paints what lies over the picture (the captions) onto one finished frame, the one at index
+ * in the order the animation plays, in the canvas's pixels. Called from a worker thread, once
+ * per frame, so it must not touch widgets.
  */
-using FrameOverlay = std::function<void(QImage &frame)>;
+using FrameOverlay = std::function<void(QImage &frame, int index)>;
 
 } // namespace mimora

@@ -7,20 +7,28 @@
 namespace mimora {
 
 PictureFrameSource::PictureFrameSource(QByteArray picture, CanvasLook look, FrameOverlay overlay,
-                                       DecodeLimits limits)
+                                       DecodeLimits limits, FrameTimeline timeline)
     : m_bytes(std::move(picture)), m_look(std::move(look)), m_overlay(std::move(overlay)),
-      m_limits(limits)
+      m_limits(limits), m_timeline(std::move(timeline))
 {}
 
 bool PictureFrameSource::decode()
 {
     if (!m_decoded) {
         m_decoded = true;
-        m_picture = DecodePicture(m_bytes, m_limits);
-        m_frameCount = m_picture ? m_picture->frameCount() : 0;
-        m_failed = !m_picture;
+        std::optional<DecodedPicture> picture = DecodePicture(m_bytes, m_limits);
+        m_failed = !picture;
+        m_readable = picture.has_value();
+        if (picture && picture->animation) {
+            m_frames = std::make_unique<TimedFrames>(std::move(picture->animation),
+                                                     std::move(picture->first), m_timeline);
+            m_frameCount = m_frames->frameCount();
+        } else if (picture) {
+            m_still = std::move(picture->first);
+            m_frameCount = 1;
+        }
     }
-    return m_picture.has_value();
+    return m_readable;
 }
 
 int PictureFrameSource::frameCount()
@@ -30,9 +38,9 @@ int PictureFrameSource::frameCount()
 
 int PictureFrameSource::loopCount()
 {
-    if (!decode() || !m_picture->animation)
+    if (!decode() || !m_frames)
         return 0;
-    return m_picture->animation->loopCount();
+    return m_frames->loopCount();
 }
 
 std::optional<PictureFrame> PictureFrameSource::next()
@@ -40,27 +48,25 @@ std::optional<PictureFrame> PictureFrameSource::next()
     if (!decode() || m_next >= m_frameCount || m_look.size.isEmpty())
         return std::nullopt;
     PictureFrame frame;
-    if (m_next == 0) {
-        // The first frame came with the picture; let go of it once it is finished.
-        frame = std::move(m_picture->first);
-        m_picture->first = PictureFrame{};
+    if (!m_frames) {
+        frame = std::move(m_still);
+        m_still = PictureFrame{};
     } else {
-        std::optional<PictureFrame> decoded = m_picture->animation->next();
-        // A frame that does not decode makes the decoder shrink the animation to the frames
-        // before it and start over: that is the end here.
-        if (!decoded || m_picture->animation->frameCount() <= m_next) {
+        std::optional<PictureFrame> decoded = m_frames->frame(m_next);
+        // A frame that does not decode ends the file there: so it ends here.
+        if (!decoded) {
             m_failed = true;
             m_frameCount = m_next;
             return std::nullopt;
         }
         frame = std::move(*decoded);
     }
+    frame.image = finish(frame.image, m_next);
     ++m_next;
-    frame.image = finish(frame.image);
     return frame;
 }
 
-QImage PictureFrameSource::finish(const QImage &picture) const
+QImage PictureFrameSource::finish(const QImage &picture, int index) const
 {
     QImage out(m_look.size, QImage::Format_RGB32);
     if (out.isNull())
@@ -78,7 +84,7 @@ QImage PictureFrameSource::finish(const QImage &picture) const
         painter.drawImage(area.topLeft(), picture);
     painter.end();
     if (m_overlay)
-        m_overlay(out);
+        m_overlay(out, index);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "canvas/band/PictureBand.h"
 #include "canvas/decode/DecodeLimits.h"
 #include "canvas/decode/DecodedPicture.h"
+#include "canvas/timing/TimedFrames.h"
 #include "export/animation/AnimationSource.h"
 #include "export/animation/FrameOverlay.h"
 
@@ -23,8 +24,9 @@ struct CanvasLook
 };
 
 /**
- * The frames of a picture file (the bytes the canvas keeps) decoded one at a time and finished
- * as the canvas shows them: scaled to the canvas, the overlay (the caption) painted over each.
+ * The frames of a picture file (the bytes the canvas keeps) decoded one at a time, in the order
+ * and with the delays of the canvas's timeline, and finished as the canvas shows them: scaled
+ * to the canvas, the overlay (the captions) painted over each.
  * Only the frame at hand and the decoder's own screens are held. Decoding starts with the
  * first call that needs it, so the object can be built on one thread and read on another.
  */
@@ -32,7 +34,7 @@ class PictureFrameSource final : public AnimationSource
 {
 public:
     PictureFrameSource(QByteArray picture, CanvasLook look, FrameOverlay overlay,
-                       DecodeLimits limits = {});
+                       DecodeLimits limits = {}, FrameTimeline timeline = {});
 
     QSize size() const override { return m_look.size; }
     int frameCount() override;
@@ -42,14 +44,17 @@ public:
 
 private:
     bool decode();
-    QImage finish(const QImage &picture) const;
+    QImage finish(const QImage &picture, int index) const;
 
     QByteArray m_bytes;
     CanvasLook m_look;
     FrameOverlay m_overlay;
     DecodeLimits m_limits;
-    std::optional<DecodedPicture> m_picture;
+    FrameTimeline m_timeline;
+    std::unique_ptr<TimedFrames> m_frames;
+    PictureFrame m_still; // a picture of one frame
     bool m_decoded = false;
+    bool m_readable = false;
     int m_frameCount = 0;
     int m_next = 0;
     bool m_failed = false;

@@ -34,8 +34,9 @@ bool DragOutAnimation::prepare(AnimationSnapshot snapshot, const QDateTime &when
         return false;
     m_preview = QImage();
     if (qint64(size.width()) * size.height() <= kMaxPreviewPixels) {
-        if (std::optional<PictureFrame> shown =
-                SnapshotFrames(AnimationSnapshot{snapshot.shown, {}})->next())
+        AnimationSnapshot still; // the frame shown, as a still
+        still.shown = snapshot.shown;
+        if (std::optional<PictureFrame> shown = SnapshotFrames(still)->next())
             m_preview = std::move(shown->image);
     }
     m_when = when;

@@ -9,7 +9,8 @@
 
 namespace mimora {
 
-PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions)
+PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions,
+                             CaptionTimes times)
 {
     PictureSnapshot snapshot;
     snapshot.canvas = canvas.snapshot();
@@ -17,10 +18,12 @@ PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &c
     const QPoint canvasAt = canvas.mapTo(window, QPoint(0, 0));
     for (const QWidget *widget : captions) {
         const auto *caption = qobject_cast<const CaptionLabel *>(widget);
-        if (!caption || caption->window() != window || !caption->isVisibleTo(window))
+        if (!caption || caption->window() != window || !caption->isVisibleTo(window) ||
+            (times == CaptionTimes::ShownNow && !caption->showsNow()))
             continue;
-        snapshot.captions.append(
-            {caption->snapshot(), caption->mapTo(window, QPoint(0, 0)) - canvasAt});
+        snapshot.captions.append({caption->snapshot(),
+                                  caption->mapTo(window, QPoint(0, 0)) - canvasAt,
+                                  caption->value().shownFrames});
         snapshot.dpiX = caption->logicalDpiX();
         snapshot.dpiY = caption->logicalDpiY();
     }
@@ -39,11 +42,12 @@ void TakeScreenResolution(QImage &image, const PictureSnapshot &snapshot)
     image.setDotsPerMeterY(dotsPerMeter(snapshot.dpiY));
 }
 
-void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band)
+void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band, int index,
+                   int frameCount)
 {
     for (PlacedCaption &caption : captions) {
         const QRect shown = band & QRect(caption.at, caption.picture.box);
-        if (shown.isEmpty())
+        if (shown.isEmpty() || !caption.frames.showsOn(index, frameCount))
             continue;
         painter.save();
         painter.setClipRect(shown);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasPicture.h"
+#include "caption/ShownFrames.h"
 #include "caption/look/CaptionPicture.h"
 
 #include <QList>
@@ -22,6 +23,15 @@ struct PlacedCaption
     CaptionPicture picture;
     /** The caption box's top-left corner relative to the canvas's. */
     QPoint at;
+    /** On an animation, the frames it shows on. */
+    ShownFrames frames;
+};
+
+/** Which captions a snapshot takes: those on the frame shown, or all, each with its frames. */
+enum class CaptionTimes
+{
+    ShownNow,
+    AllFrames,
 };
 
 /**
@@ -47,7 +57,8 @@ struct PictureSnapshot
  * are not captions are left out). Each caption's place comes from the widgets' places in their
  * window, whatever parents lie between them. Call it on the GUI thread.
  */
-PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions);
+PictureSnapshot TakeSnapshot(const CanvasView &canvas, const QList<QWidget *> &captions,
+                             CaptionTimes times = CaptionTimes::ShownNow);
 /** The same with one caption, which may be null. */
 PictureSnapshot TakeSnapshot(const CanvasView &canvas, CaptionLabel *caption);
 
@@ -60,8 +71,10 @@ void TakeScreenResolution(QImage &image, const PictureSnapshot &snapshot);
 /**
  * Paints captions over the part band of the canvas (canvas coordinates, the canvas's top-left
  * corner at the painter's origin), back to front, each only where it lies over the canvas, as
- * the screen's capture holds it. May fill in each caption's kept pictures (see CaptionPicture).
+ * the screen's capture holds it; on frame index of an animation of frameCount frames, only
+ * those that show on it. May fill in each caption's kept pictures (see CaptionPicture).
  */
-void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band);
+void PaintCaptions(QPainter &painter, QList<PlacedCaption> &captions, const QRect &band,
+                   int index = 0, int frameCount = 1);
 
 } // namespace mimora

@@ -20,6 +20,9 @@ constexpr int kCaptionLimit = 1000;
 // Captions may reach past the canvas, but not absurdly far.
 constexpr int kCaptionReach = 1 << 20;
 constexpr double kUnitLimit = 1 << 16;
+// An animation's frames and delays, within what a picture file can hold.
+constexpr int kFrameLimit = 1 << 20;
+constexpr int kDelayLimit = 1 << 24;
 
 QJsonArray RectArray(const QRect &r)
 {
@@ -60,7 +63,18 @@ QJsonObject CaptionObject(const CaptionValue &v)
         o.insert("classicRole", int(v.classicRole));
     if (v.band != BandEdge::None)
         o.insert("band", int(v.band));
+    if (v.shownFrames != ShownFrames{})
+        o.insert("frames", QJsonArray{v.shownFrames.first, v.shownFrames.last});
     return o;
+}
+
+// An animation's time edits: [file frame, delay] pairs in the order they play.
+QJsonArray TimelineArray(const FrameTimeline &timeline)
+{
+    QJsonArray frames;
+    for (const TimedFrame &frame : timeline)
+        frames.append(QJsonArray{frame.source, frame.delayMs});
+    return frames;
 }
 
 QJsonObject ControlsObject(const CaptionControls &c)
@@ -169,6 +183,18 @@ public:
                      int(integer(named, "h", 0, extent)));
     }
 
+    // Two whole numbers within their ranges, from a JSON array of two.
+    std::pair<int, int> pair(const QJsonValue &v, const char *key, std::pair<int, int> low,
+                             std::pair<int, int> high)
+    {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 2)
+            fail(key);
+        const QJsonObject named{{"a", a.at(0)}, {"b", a.at(1)}};
+        return {int(integer(named, "a", low.first, high.first)),
+                int(integer(named, "b", low.second, high.second))};
+    }
+
     void fail(const char *what)
     {
         if (!fault)
@@ -219,7 +245,26 @@ CaptionValue ReadCaption(Reader &r, const QJsonObject &o)
     // The caption of the white band; states kept before there was one have neither key.
     if (o.contains(QLatin1String("band")))
         v.band = BandEdge(r.integer(o, "band", int(BandEdge::None), int(BandEdge::Bottom)));
+    if (o.contains(QLatin1String("frames"))) {
+        const auto [first, last] =
+            r.pair(o.value(QLatin1String("frames")), "frames", {0, -1}, {kFrameLimit, kFrameLimit});
+        v.shownFrames = {first, last};
+    }
     return v;
+}
+
+FrameTimeline ReadTimeline(Reader &r, const QJsonValue &value)
+{
+    FrameTimeline timeline;
+    const QJsonArray frames = value.toArray();
+    if (!value.isArray() || frames.size() > kFrameLimit)
+        r.fail("timeline");
+    for (qsizetype i = 0; i < frames.size() && i < kFrameLimit && !r.fault; ++i) {
+        const auto [source, delay] =
+            r.pair(frames.at(i), "timeline", {0, 0}, {kFrameLimit, kDelayLimit});
+        timeline.append({source, delay});
+    }
+    return timeline;
 }
 
 CaptionControls ReadControls(Reader &r, const QJsonObject &o)
@@ -276,6 +321,7 @@ QByteArray EncodeSession(const SessionRecord &record)
         {"picture", SourceObject(record.source)},
         {"pictureSize", QJsonArray{f.canvas.pictureSize.width(), f.canvas.pictureSize.height()}},
         {"canvas", RectArray(f.canvas.rect)},
+        {"timeline", TimelineArray(f.canvas.timeline)},
         {"units", f.captionUnits.pixelsPerUnit()},
         {"captions", captions},
         {"selected", f.selectedCaption},
@@ -326,6 +372,9 @@ std::variant<SessionRecord, SessionRefusal> DecodeSession(const QByteArray &byte
             BandEdge(r.integer(band, "edge", int(BandEdge::None), int(BandEdge::Bottom)));
         f.canvas.band.height = int(r.integer(band, "height", 0, f.canvas.rect.height()));
     }
+    // Older files have none: the picture plays as its file says.
+    if (root.contains(QLatin1String("timeline")))
+        f.canvas.timeline = ReadTimeline(r, root.value(QLatin1String("timeline")));
     f.captionUnits = CaptionUnits::FromPixelsPerUnit(r.real(root, "units", 1, kUnitLimit));
     const QJsonArray captions = root.value(QLatin1String("captions")).toArray();
     if (captions.isEmpty() || captions.size() > kCaptionLimit)

@@ -47,7 +47,8 @@ struct SessionRecord
         const FieldState &a = field;
         const FieldState &b = other.field;
         return a.canvas.rect == b.canvas.rect && a.canvas.band == b.canvas.band &&
-               a.canvas.pictureSize == b.canvas.pictureSize && a.captions == b.captions &&
+               a.canvas.pictureSize == b.canvas.pictureSize &&
+               a.canvas.timeline == b.canvas.timeline && a.captions == b.captions &&
                a.captionUnits == b.captionUnits && a.selectedCaption == b.selectedCaption &&
                a.templateSelection == b.templateSelection && a.controls == b.controls &&
                source == other.source && viewScale == other.viewScale && scroll == other.scroll &&

@@ -169,13 +169,12 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     QStringList texts;
     for (QAction *action : m_menu->actions())
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(texts,
-             QStringList(
-                 {"打开图片...",    "粘贴图片",     "最近的图片", "添加为模板",     "|",
-                  "适合窗口",       "实际像素",     "原图大小",   "打开所在文件夹", "|",
-                  "复制图片",       "保存到桌面",   "另存为...",  "导出为",         "|",
-                  "保存动图到桌面", "复制动图",     "|",          "添加文字",       "经典上下文字",
-                  "上方白边文字",   "下方白边文字", "|",          "撤销",           "重做"}));
+    QCOMPARE(texts, QStringList({"打开图片...", "粘贴图片", "最近的图片", "添加为模板", "|",
+                                 "适合窗口", "实际像素", "原图大小", "打开所在文件夹", "|",
+                                 "复制图片", "保存到桌面", "另存为...", "导出为", "|",
+                                 "保存动图到桌面", "复制动图", "动画", "|", "添加文字",
+                                 "经典上下文字", "上方白边文字", "下方白边文字", "|", "撤销",
+                                 "重做"}));
     QCOMPARE(entry(QStringLiteral("添加文字"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QCOMPARE(entry(QStringLiteral("经典上下文字"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));

@@ -24,7 +24,8 @@ namespace {
 
 const QStringList kEffectEntries{QStringLiteral("文字描边"),    QStringLiteral("文字阴影"),
                                  QStringLiteral("描边颜色..."), QStringLiteral("全部大写"),
-                                 QStringLiteral("删除文字"),    QStringLiteral("自动字号")};
+                                 QStringLiteral("删除文字"),    QStringLiteral("自动字号"),
+                                 QStringLiteral("显示时段...")};
 
 // A right click as the toolkit reports it: the widget's context-menu event.
 bool RightClick(QWidget *widget, QPoint at)
@@ -90,15 +91,15 @@ void CaptionEffectsTest::captionMenuSwitchesEffects()
 
     pick(QStringLiteral("文字描边"));
     QCOMPARE(offered, kEffectEntries);
-    QCOMPARE(checked, (QList<bool>{false, false, false, false, false, false}));
+    QCOMPARE(checked, (QList<bool>{false, false, false, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{true, false, std::nullopt}));
 
     pick(QStringLiteral("文字阴影"));
-    QCOMPARE(checked, (QList<bool>{true, false, false, false, false, false}));
+    QCOMPARE(checked, (QList<bool>{true, false, false, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{true, true, std::nullopt}));
 
     pick(QStringLiteral("文字描边"));
-    QCOMPARE(checked, (QList<bool>{true, true, false, false, false, false}));
+    QCOMPARE(checked, (QList<bool>{true, true, false, false, false, false, false}));
     QCOMPARE(caption->effects(), (CaptionEffects{false, true, std::nullopt}));
 }
 

@@ -76,6 +76,8 @@ AnimationSnapshot Animated(const QByteArray &picture, QSize canvas)
                            QSize(120, 40)};
     snapshot.shown.captions.append({caption, QPoint(10, canvas.height() / 3)});
     snapshot.animation = picture;
+    snapshot.timedCaptions = snapshot.shown.captions;
+    snapshot.frameCount = 2; // animated: the captions' frames are looked at
     return snapshot;
 }
 

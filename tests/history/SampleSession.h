@@ -11,6 +11,7 @@ inline SessionRecord SampleSession()
     FieldState &f = r.field;
     f.canvas.pictureSize = QSize(640, 480);
     f.canvas.rect = QRect(-20, 16, 700, 500);
+    f.canvas.timeline = {{3, 50}, {1, 20}, {0, 1000}}; // an animation's time edits
     f.captionUnits = CaptionUnits::FromPixelsPerUnit(2.5);
     CaptionValue plain;
     plain.text = QStringLiteral("第一行\n second 😀");
@@ -30,6 +31,7 @@ inline SessionRecord SampleSession()
     classic.classicRole = ClassicRole::Bottom;
     classic.font.escapement = 900;
     classic.box = QRect(0, 400, 640, 80);
+    classic.shownFrames = {1, 2};
     f.captions = {plain, classic};
     f.selectedCaption = 1;
     f.templateSelection = -1;

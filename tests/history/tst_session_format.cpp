@@ -143,6 +143,13 @@ void SessionFormatTest::refused_data()
     QTest::newRow("a band on no side")
         << Edited("\"canvas\": [", "\"band\": {\"edge\": 3, \"height\": 20}, \"canvas\": [")
         << false;
+    QTest::newRow("a negative delay in the timeline")
+        << Edited("\"timeline\": [\n        [\n            3,\n            50",
+                  "\"timeline\": [\n        [\n            3,\n            -50")
+        << false;
+    QTest::newRow("a caption's frames that are no pair")
+        << Edited("\"frames\": [\n                1,", "\"frames\": [\n                \"1\",")
+        << false;
     QTest::newRow("larger than any state") << QByteArray(kSessionFileLimit + 1, ' ') << false;
 }
 

@@ -10,6 +10,7 @@
 #include "app/handlers/export/AnimationExportHandlers.h"
 #include "app/handlers/export/ExportHandlers.h"
 #include "app/handlers/export/PresetExportHandlers.h"
+#include "app/handlers/menus/AnimationMenu.h"
 #include "app/handlers/menus/RecentPicturesMenu.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Notice.h"
@@ -75,6 +76,7 @@ void AddAnimationEntries(QMenu *menu, const Controls &c, AnimationExports &expor
         ->setEnabled(animated);
     menu->addAction(QStringLiteral("复制动图"), menu, [c, &exports] { CopyAnimation(c, exports); })
         ->setEnabled(animated);
+    menu->addMenu(BuildAnimationMenu(c, menu));
 }
 
 // The captions' own section, after the entries above.

@@ -1,5 +1,6 @@
 #include "app/handlers/menus/CaptionEffectsMenu.h"
 
+#include "app/handlers/animation/ShownFramesEntry.h"
 #include "app/widgets/EditBoxes.h"
 #include "canvas/view/FieldView.h"
 #include "caption/CaptionLabel.h"
@@ -48,36 +49,39 @@ void ChooseOutlineColour(CaptionList &captions, int index, QWidget *parent)
     captions.set(index, changed);
 }
 
-void ShowCaptionMenu(CaptionList &captions, FieldView &field, CaptionLabel *view, const QPoint &at)
+void ShowCaptionMenu(CaptionList &captions, FieldView &field, CaptionLabel *view, const QPoint &at,
+                     const CanvasView *canvas)
 {
     // On the main window, not the view: "删除文字" may take the view away while the menu is
     // open, and a menu of the field's scene would be drawn inside the field, scaled with it.
     QMenu menu(field.window());
-    AddCaptionEffectActions(&menu, captions);
+    AddCaptionEffectActions(&menu, captions, canvas);
     menu.exec(field.toGlobal(view, at));
 }
 
-void ShowEditBoxMenu(TextEditBox *box, CaptionList &captions, const QPoint &at)
+void ShowEditBoxMenu(TextEditBox *box, CaptionList &captions, const QPoint &at,
+                     const CanvasView *canvas)
 {
     const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
     menu->addSeparator();
-    AddCaptionEffectActions(menu.get(), captions);
+    AddCaptionEffectActions(menu.get(), captions, canvas);
     menu->exec(box->viewport()->mapToGlobal(at));
 }
 
-void OfferViewMenu(CaptionList &captions, CaptionStack &views, FieldView &field, CaptionLabel *view)
+void OfferViewMenu(CaptionList &captions, CaptionStack &views, FieldView &field, CaptionLabel *view,
+                   const CanvasView *canvas)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                     [&captions, &views, &field, view](const QPoint &at) {
+                     [&captions, &views, &field, view, canvas](const QPoint &at) {
                          captions.select(views.indexOf(view));
-                         ShowCaptionMenu(captions, field, view, at);
+                         ShowCaptionMenu(captions, field, view, at, canvas);
                      });
 }
 
 } // namespace
 
-void AddCaptionEffectActions(QMenu *menu, CaptionList &captions)
+void AddCaptionEffectActions(QMenu *menu, CaptionList &captions, const CanvasView *canvas)
 {
     const int index = captions.selected();
     AddToggle(menu, captions, index, QStringLiteral("文字描边"),
@@ -95,21 +99,24 @@ void AddCaptionEffectActions(QMenu *menu, CaptionList &captions)
                      [&captions, index] { captions.remove(index); });
     AddToggle(menu, captions, index, QStringLiteral("自动字号"),
               [](CaptionValue &c) -> bool & { return c.autoSize; });
+    if (canvas)
+        AddShownFramesEntry(menu, captions, *canvas);
 }
 
 void OfferCaptionEffects(CaptionList &captions, CaptionStack &views, FieldView &field,
-                         TextEditBox *box)
+                         TextEditBox *box, const CanvasView *canvas)
 {
     for (QWidget *view : views.widgets())
-        OfferViewMenu(captions, views, field, static_cast<CaptionLabel *>(view));
+        OfferViewMenu(captions, views, field, static_cast<CaptionLabel *>(view), canvas);
     QObject::connect(&views, &CaptionStack::viewAdded, &views,
-                     [&captions, &views, &field](CaptionLabel *view) {
-                         OfferViewMenu(captions, views, field, view);
+                     [&captions, &views, &field, canvas](CaptionLabel *view) {
+                         OfferViewMenu(captions, views, field, view, canvas);
                      });
     // The box's viewport reports the position; the standard entries stay the box's own.
     box->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(box, &QWidget::customContextMenuRequested, box,
-                     [box, &captions](const QPoint &at) { ShowEditBoxMenu(box, captions, at); });
+    QObject::connect(
+        box, &QWidget::customContextMenuRequested, box,
+        [box, &captions, canvas](const QPoint &at) { ShowEditBoxMenu(box, captions, at, canvas); });
 }
 
 } // namespace mimora
