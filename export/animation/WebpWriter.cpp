@@ -24,20 +24,22 @@ WebPConfig Config(bool lossless)
 }
 
 // A picture that reads the frame's pixels; QImage's 32-bit RGB is BGRA in memory.
-bool Import(const QImage &frame, WebPPicture &picture)
+bool Import(const QImage &frame, WebPPicture &picture, bool alpha)
 {
     WebPPictureInit(&picture);
     picture.width = frame.width();
     picture.height = frame.height();
     picture.use_argb = 1;
-    return WebPPictureImportBGRX(&picture, frame.constBits(), int(frame.bytesPerLine())) != 0;
+    return (alpha ? WebPPictureImportBGRA(&picture, frame.constBits(), int(frame.bytesPerLine()))
+                  : WebPPictureImportBGRX(&picture, frame.constBits(),
+                                          int(frame.bytesPerLine()))) != 0;
 }
 
 // The size of one frame encoded still, to weigh lossless against lossy.
-size_t StillSize(const QImage &frame, const WebPConfig &config)
+size_t StillSize(const QImage &frame, const WebPConfig &config, bool alpha)
 {
     WebPPicture picture;
-    if (!Import(frame, picture))
+    if (!Import(frame, picture, alpha))
         return 0;
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
@@ -85,8 +87,10 @@ bool WebpWriter::add(const QImage &input, int delayMs)
 {
     if (m_failed)
         return false;
+    // Opaque frames are read as such, whatever their alpha says, unless it is to be kept.
     const QImage frame =
-        input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32
+        m_keepAlpha ? input.convertToFormat(QImage::Format_ARGB32)
+        : input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32
             ? input
             : input.convertToFormat(QImage::Format_RGB32);
     if (frame.size() != m_size) {
@@ -95,13 +99,13 @@ bool WebpWriter::add(const QImage &input, int delayMs)
     }
     if (!m_decided) {
         m_decided = true;
-        const size_t lossless = StillSize(frame, Config(true));
-        const size_t lossy = StillSize(frame, Config(false));
+        const size_t lossless = StillSize(frame, Config(true), m_keepAlpha);
+        const size_t lossy = StillSize(frame, Config(false), m_keepAlpha);
         m_lossless = lossy == 0 || double(lossless) <= kLosslessTooLarge * double(lossy);
         m_encoder->config = Config(m_lossless);
     }
     WebPPicture picture;
-    if (!Import(frame, picture)) {
+    if (!Import(frame, picture, m_keepAlpha)) {
         m_failed = true;
         return false;
     }

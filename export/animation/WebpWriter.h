@@ -29,6 +29,8 @@ public:
     bool finish();
 
     bool isLossless() const { return m_lossless; }
+    /** Frames keep their transparency rather than being taken as opaque; before the first add. */
+    void keepTransparency() { m_keepAlpha = true; }
 
 private:
     struct Encoder;
@@ -38,6 +40,7 @@ private:
     bool m_failed = false;
     bool m_decided = false;
     bool m_lossless = true;
+    bool m_keepAlpha = false;
     qint64 m_timestampMs = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "app/handlers/OwnTemplateHandlers.h"
 #include "app/handlers/PictureInput.h"
 #include "app/handlers/captions/CaptionListHandlers.h"
+#include "app/handlers/clips/ClipHandlers.h"
 #include "app/handlers/export/AnimationExportHandlers.h"
 #include "app/handlers/export/ExportHandlers.h"
 #include "app/handlers/export/PresetExportHandlers.h"
@@ -64,7 +65,7 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
     AddExportAsMenu(menu, c);
 }
 
-// An animation out whole, as a GIF; greyed for a still picture.
+// An animation out whole, as a GIF, and its time edits; greyed for a still picture.
 void AddAnimationEntries(QMenu *menu, const Controls &c, AnimationExports &exports)
 {
     menu->addSeparator();
@@ -74,6 +75,9 @@ void AddAnimationEntries(QMenu *menu, const Controls &c, AnimationExports &expor
         ->setEnabled(animated);
     menu->addAction(QStringLiteral("复制动图"), menu, [c, &exports] { CopyAnimation(c, exports); })
         ->setEnabled(animated);
+    QMenu *timing = menu->addMenu(QStringLiteral("动画"));
+    timing->setEnabled(animated);
+    AddClipEntry(c, *timing);
 }
 
 // The captions' own section, after the entries above.

@@ -1,0 +1,160 @@
+"""A video dropped onto the canvas opens 截取片段: frames 30 to 59 chosen with the keys and
+loaded at 10 fps come onto the canvas as an animation, and saved as a GIF they are those 30
+frames, each showing its own number. A damaged MP4 and a text file named like a video are
+refused with a message, the canvas as it was; 取消 while a clip loads leaves the canvas too.
+Videos are made here with GStreamer, never kept."""
+
+import shutil
+import subprocess
+
+import pytest
+from PIL import Image, ImageDraw
+
+from harness import wait_until
+
+FRAME = (320, 240)
+BITS = 7
+
+
+def counter_frame(number, size):
+    """Frame `number` shows it in binary: seven blocks, white for 1, black for 0."""
+    frame = Image.new("RGB", size, (40, 90, 160))
+    draw = ImageDraw.Draw(frame)
+    unit = size[0] / 320
+    for bit in range(BITS):
+        x = (10 + bit * 43) * unit
+        draw.rectangle([x, size[1] * 0.25, x + 36 * unit, size[1] * 0.75],
+                       fill=(255, 255, 255) if (number >> bit) & 1 else (0, 0, 0))
+    return frame
+
+
+def read_counter(frame):
+    number = 0
+    for bit in range(BITS):
+        x = int((28 + bit * 43) / 320 * frame.width)
+        grey = sum(frame.getpixel((x, frame.height // 2))[:3]) / 3
+        if grey > 200:
+            number |= 1 << bit
+        elif grey > 60:
+            return None
+    return number
+
+
+def have_elements(*names):
+    return shutil.which("gst-launch-1.0") and all(
+        subprocess.run(["gst-inspect-1.0", "--exists", n]).returncode == 0 for n in names)
+
+
+def counter_video(folder, name, frames=100, rate=10):
+    pictures = folder / f"{name}-frames"
+    pictures.mkdir()
+    for i in range(frames):
+        counter_frame(i, FRAME).save(pictures / f"f{i:04d}.png")
+    out = folder / name
+    subprocess.run(["gst-launch-1.0", "-q", "multifilesrc", f"location={pictures}/f%04d.png",
+                    "index=0", f"caps=image/png,framerate={rate}/1", "!", "pngdec", "!",
+                    "videoconvert", "!", "video/x-raw,format=I420", "!", "openh264enc",
+                    "bitrate=2000000", "!", "h264parse", "!", "mp4mux", "!", "filesink",
+                    f"location={out}"], check=True, timeout=120)
+    return out
+
+
+pytestmark = pytest.mark.skipif(not have_elements("openh264enc", "mp4mux", "avdec_h264"),
+                                reason="GStreamer cannot make or read the H.264 fixture here")
+
+
+def clip_dialog(mimora):
+    def shown():
+        return mimora.x11.run("xdotool", "search", "--onlyvisible", "--name", "^截取片段$",
+                              check=False).split()
+    dialog = wait_until(shown, "the clip dialog")[0]
+    mimora.x11.xdotool("windowfocus", "--sync", dialog)
+    return shown
+
+
+def told(mimora, line, timeout=10.0):
+    return mimora.wait_until(lambda: any(t.startswith(line) for t in mimora.told()),
+                             f"told: {line}", timeout=timeout)
+
+
+def test_a_trimmed_clip_saves_as_a_gif_of_its_frames(mimora, drag_source, folder):
+    video = counter_video(folder, "counter.mp4")
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [video], 100, 100)
+    told(mimora, "clip dialog open 100 frames")
+    clip_dialog(mimora)
+    mimora.screenshot("clip-dialog")
+    mimora.key(*["Right"] * 30, "bracketleft", *["Right"] * 29, "bracketright")
+    mimora.screenshot("clip-dialog-chosen")
+    mimora.key("Return")
+    told(mimora, "clip loading 30-59 at 10 fps")
+    told(mimora, "clip loaded 30 frames", timeout=60)
+    mimora.wait_for_canvas(FRAME)
+
+    mimora.key("ctrl+shift+s")
+    dialog = wait_until(lambda: mimora.x11.run("xdotool", "search", "--onlyvisible", "--name",
+                                               "^另存为$", check=False).split(), "另存为")[0]
+    mimora.x11.xdotool("windowfocus", "--sync", dialog)
+    mimora.key("Return")
+    desktop = mimora.home / "Desktop"
+    saved = wait_until(lambda: list(desktop.glob("*.gif")), "the saved GIF", timeout=60)[0]
+    wait_until(lambda: saved.stat().st_size > 0 and saved.read_bytes().endswith(b";"),
+               "the whole GIF")
+    gif = Image.open(saved)
+    assert gif.n_frames == 30 and gif.size == FRAME
+    numbers, delays = [], []
+    for i in range(gif.n_frames):
+        gif.seek(i)
+        delays.append(gif.info["duration"])
+        numbers.append(read_counter(gif.convert("RGB")))
+    assert numbers == list(range(30, 60))
+    assert delays == [100] * 30
+
+
+@pytest.mark.parametrize("kind", ["damaged", "text"])
+def test_a_file_that_is_no_video_is_refused_with_a_message(mimora, drag_source, folder, kind):
+    if kind == "damaged":
+        whole = counter_video(folder, "whole.mp4", frames=20).read_bytes()
+        damaged = bytearray(whole)
+        for i in range(48, len(damaged), 3):  # the boxes' insides overwritten
+            damaged[i] = (i * 7) & 0xFF
+        file = folder / "broken.mp4"
+        file.write_bytes(bytes(damaged))
+        message = "told 无法读取视频“broken.mp4”"
+    else:
+        file = folder / "notes.mp4"
+        file.write_text("这不是视频，只是一段文字。\n" * 20)
+        message = "told 无法打开“notes.mp4”"
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [file], 100, 100)
+    told(mimora, message, timeout=30)
+    mimora.screenshot(f"refused-{kind}")
+    assert not any(t.startswith("clip dialog open") for t in mimora.told())
+    assert mimora.canvas_size() == (234, 234)
+    assert mimora.running()
+
+
+def test_cancel_while_a_clip_loads_leaves_the_canvas(mimora, drag_source, folder):
+    video = folder / "long.mp4"
+    subprocess.run(["gst-launch-1.0", "-q", "videotestsrc", "num-buffers=250", "pattern=ball",
+                    "!", "video/x-raw,width=1280,height=720,framerate=25/1", "!",
+                    "videoconvert", "!", "openh264enc", "!", "h264parse", "!", "mp4mux", "!",
+                    "filesink", f"location={video}"], check=True, timeout=300)
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [video], 100, 100)
+    told(mimora, "clip dialog open 250 frames", timeout=30)
+    shown = clip_dialog(mimora)
+    # The whole clip: 100 frames at 10 fps.
+    mimora.key("End", "bracketright")
+    mimora.screenshot("clip-dialog-whole")
+    mimora.key("Return")
+    told(mimora, "clip loading 0-249")
+    mimora.key("Escape")
+    told(mimora, "clip loading cancelled")
+    wait_until(lambda: not shown(), "the dialog gone")
+    # A picture dropped after it is what shows: the cancelled clip never comes.
+    picture = folder / "after.png"
+    Image.new("RGB", (150, 100), (200, 30, 30)).save(picture)
+    mimora.drop_files(drag_source, [picture], 100, 100)
+    mimora.wait_for_canvas((150, 100))
+    assert not any(t.startswith("clip loaded") for t in mimora.told())
