@@ -225,13 +225,13 @@ def test_the_canvas_menu_saves_and_copies_the_gif(mimora, drag_source, folder):
     open_captioned(mimora, drag_source, picture, len(FIXTURES["gif"]["delays"]))
     desktop = mimora.home / "Desktop"
 
-    # From the end: 经典上下文字, 添加文字, 复制动图, 保存动图到桌面.
-    canvas_menu_entry(mimora, 4)
+    # From the end: 经典上下文字, 添加文字, 动画, 复制动图, 保存动图到桌面.
+    canvas_menu_entry(mimora, 5)
     saved = wait_until(lambda: list(desktop.glob("*.gif")), "the GIF on the desktop")[0]
     written = Image.open(saved)
     assert written.n_frames == 4 and written.size == SIZE
 
-    canvas_menu_entry(mimora, 3)
+    canvas_menu_entry(mimora, 4)
     mimora.wait_until(lambda: "image/gif" in mimora.x11.clipboard_targets(), "a copied GIF")
     assert "text/uri-list" in mimora.x11.clipboard_targets()
     gif = mimora.x11.clipboard_bytes("image/gif")
@@ -268,7 +268,7 @@ def test_a_long_save_shows_progress_and_its_cancel_leaves_nothing(mimora, binary
 
     save_button = (515, 396, 621, 439)
     idle_button = mimora.grab().crop(save_button)
-    canvas_menu_entry(mimora, 4)  # 保存动图到桌面
+    canvas_menu_entry(mimora, 5)  # 保存动图到桌面
     dialog = wait_until(lambda: windows(mimora, "保存动图到桌面"), "the progress", timeout=20)[0]
     mimora.x11.grab((0, 0, 1280, 1024)).save(folder / "progress.png")
     # The window answers meanwhile: the caption's text changes on the screen.
@@ -319,7 +319,7 @@ def test_a_frame_that_cannot_be_read_ends_the_gif_and_says_so(mimora, drag_sourc
     mimora.drop_files(drag_source, [picture], 100, 100)
     mimora.wait_for_canvas(SIZE)
 
-    canvas_menu_entry(mimora, 4)  # 保存动图到桌面
+    canvas_menu_entry(mimora, 5)  # 保存动图到桌面
     message = wait_until(lambda: windows(mimora, "保存"), "a message about the frames")[0]
     mimora.x11.grab((0, 0, 1280, 1024)).save(folder / "frames-message.png")
     [saved] = list((mimora.home / "Desktop").glob("*.gif"))

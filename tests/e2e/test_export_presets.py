@@ -37,8 +37,8 @@ MIME = {"GIF": "image/gif", "PNG": "image/png", "JPEG": "image/jpeg", "WEBP": "i
 
 def export_as(mimora, animated, index):
     """Picks 导出为 ▸ and its entry at index, by keyboard. From the end: 经典上下文字,
-    添加文字, then for an animation 复制动图 and 保存动图到桌面, greyed for a still."""
-    canvas_menu_entry_open(mimora, 5 if animated else 3)
+    添加文字, then for an animation 动画, 复制动图 and 保存动图到桌面, greyed for a still."""
+    canvas_menu_entry_open(mimora, 6 if animated else 3)
     mimora.key("Right", *["Down"] * index, "Return")
 
 

@@ -68,7 +68,11 @@ def clip_dialog(mimora):
         return mimora.x11.run("xdotool", "search", "--onlyvisible", "--name", "^截取片段$",
                               check=False).split()
     dialog = wait_until(shown, "the clip dialog")[0]
-    mimora.x11.xdotool("windowfocus", "--sync", dialog)
+    # A click on the position slider's handle, at its start, as a person would: the keys
+    # then go to the slider.
+    geometry = mimora.x11.run("xdotool", "getwindowgeometry", "--shell", dialog).decode()
+    place = dict(line.split("=") for line in geometry.split())
+    mimora.x11.xdotool("mousemove", int(place["X"]) + 18, int(place["Y"]) + 314, "click", 1)
     return shown
 
 
@@ -90,16 +94,15 @@ def test_a_trimmed_clip_saves_as_a_gif_of_its_frames(mimora, drag_source, folder
     told(mimora, "clip loading 30-59 at 10 fps")
     told(mimora, "clip loaded 30 frames", timeout=60)
     mimora.wait_for_canvas(FRAME)
+    mimora.screenshot("clip-on-canvas")
 
-    mimora.key("ctrl+shift+s")
-    dialog = wait_until(lambda: mimora.x11.run("xdotool", "search", "--onlyvisible", "--name",
-                                               "^另存为$", check=False).split(), "另存为")[0]
-    mimora.x11.xdotool("windowfocus", "--sync", dialog)
-    mimora.key("Return")
+    # 保存动图到桌面, by keyboard in the canvas menu, from the end: 撤销 (the clip is a step),
+    # 经典上下文字, 添加文字, 动画, 复制动图, 保存动图到桌面.
+    mimora.right_click(300, 60)
+    mimora.wait_until(mimora.other_windows, "the canvas menu")
+    mimora.key(*["Up"] * 6, "Return")
     desktop = mimora.home / "Desktop"
     saved = wait_until(lambda: list(desktop.glob("*.gif")), "the saved GIF", timeout=60)[0]
-    wait_until(lambda: saved.stat().st_size > 0 and saved.read_bytes().endswith(b";"),
-               "the whole GIF")
     gif = Image.open(saved)
     assert gif.n_frames == 30 and gif.size == FRAME
     numbers, delays = [], []

@@ -65,6 +65,10 @@ void RunClipDialog(const Controls &c, ClipSubject subject, PartJob job)
         TellTestHarness(QStringLiteral("clip loading cancelled"));
     });
     dialog->open();
+    // It comes after a worker, not a click: it takes the keyboard itself, so [ ] and the
+    // arrows work at once.
+    dialog->raise();
+    dialog->activateWindow();
     TellTestHarness(QStringLiteral("clip dialog open %1 frames").arg(frames));
 }
 
