@@ -1,7 +1,10 @@
+#include "../decode/DotAnimation.h"
 #include "ClipFixture.h"
+#include "canvas/clips/AnimationClip.h"
 #include "canvas/clips/ClipLoad.h"
 #include "canvas/clips/VideoClip.h"
 #include "canvas/decode/AnimationFrames.h"
+#include "canvas/decode/PictureDecoder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@ private slots:
     void probesAndPicksFrames();
     void loadsAnAnimationWithinTheBudget();
     void refusesDamagedFiles();
+    void cutsAPartOfAnAnimation();
 
 private:
     QTemporaryDir m_folder;
@@ -185,6 +189,34 @@ void ClipDecodingTest::refusesDamagedFiles()
         scrambled[i] = char(i * 7);
     QVERIFY(refused(scrambled));
     QVERIFY(refused("plain text, named like a video\n"));
+}
+
+void ClipDecodingTest::cutsAPartOfAnAnimation()
+{
+    // A GIF of 8 frames of 16 x 12, each a dot in its own place, 70 ms each.
+    const QByteArray gif = DotAnimation(16, 12, 8, 7);
+    const std::optional<ProbedAnimation> animation = ProbeAnimation(gif);
+    QVERIFY(animation);
+    QCOMPARE(animation->delaysMs, std::vector<int>(8, 70));
+    QCOMPARE(AnimationRangeSeconds(animation->delaysMs, {2, 4}), 0.21);
+
+    std::atomic_bool cancelled = false;
+    LoadResult part = LoadAnimationPart(gif, {2, 4}, {}, cancelled);
+    QVERIFY(part.picture);
+    DecodedPicture &cut = part.picture->decoded;
+    QCOMPARE(cut.frameCount(), 3);
+    QCOMPARE(cut.size, QSize(16, 12));
+    // The part's frames are the source's frames 2, 3 and 4, pixel for pixel, with their delays.
+    const std::optional<DecodedPicture> whole = DecodePicture(gif);
+    std::vector<QImage> source{whole->first.image};
+    for (int i = 1; i < 8; ++i)
+        source.push_back(whole->animation->next()->image);
+    QCOMPARE(cut.first.image, source[2]);
+    QCOMPARE(cut.first.delayMs, 70);
+    QCOMPARE(cut.animation->next()->image, source[3]);
+    QCOMPARE(cut.animation->next()->image, source[4]);
+
+    QVERIFY(!ProbeAnimation(QByteArray("not a picture")));
 }
 
 QTEST_GUILESS_MAIN(ClipDecodingTest)
