@@ -124,6 +124,7 @@ LoadResult LoadAnimationPart(const ImageData &bytes, ClipRange range,
                 return true;
             });
             writer->keepTransparency();
+            writer->preferSpeed();
         }
         if (!writer->add(frame->image, frame->delayMs))
             break;

@@ -40,6 +40,7 @@ LoadResult LoadVideoClip(const ClipRequest &request, const ClipProgress &progres
         bytes.append(data, length);
         return true;
     });
+    writer.preferSpeed();
     int done = 0;
     const QString problem = DecodeVideoRange(
         request.file, request.info, request.range, request.rate, size, total,

@@ -103,6 +103,12 @@ bool WebpWriter::add(const QImage &input, int delayMs)
         const size_t lossy = StillSize(frame, Config(false), m_keepAlpha);
         m_lossless = lossy == 0 || double(lossless) <= kLosslessTooLarge * double(lossy);
         m_encoder->config = Config(m_lossless);
+        if (m_quick) {
+            // Less search for a smaller file: a clip coming onto the canvas is waited for.
+            m_encoder->config.method = m_lossless ? 0 : 2;
+            m_encoder->config.quality = m_lossless ? 25 : kLossyQuality;
+            m_encoder->config.use_sharp_yuv = 0;
+        }
     }
     WebPPicture picture;
     if (!Import(frame, picture, m_keepAlpha)) {

@@ -31,6 +31,8 @@ public:
     bool isLossless() const { return m_lossless; }
     /** Frames keep their transparency rather than being taken as opaque; before the first add. */
     void keepTransparency() { m_keepAlpha = true; }
+    /** Spends less time searching for a smaller file; before the first add. */
+    void preferSpeed() { m_quick = true; }
 
 private:
     struct Encoder;
@@ -41,6 +43,7 @@ private:
     bool m_decided = false;
     bool m_lossless = true;
     bool m_keepAlpha = false;
+    bool m_quick = false;
     qint64 m_timestampMs = 0;
 };
 
