@@ -161,3 +161,37 @@ def test_cancel_while_a_clip_loads_leaves_the_canvas(mimora, drag_source, folder
     mimora.drop_files(drag_source, [picture], 100, 100)
     mimora.wait_for_canvas((150, 100))
     assert not any(t.startswith("clip loaded") for t in mimora.told())
+
+
+def test_a_part_of_a_gif_on_the_canvas_is_cut_through_the_menu(mimora, drag_source, folder):
+    gif = folder / "counter.gif"
+    frames = [counter_frame(i, FRAME) for i in range(8)]
+    frames[0].save(gif, save_all=True, append_images=frames[1:],
+                   duration=[100, 150, 200, 250, 300, 350, 400, 450], loop=0)
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [gif], 100, 100)
+    mimora.wait_for_canvas(FRAME)
+    # 动画 ▸ 截取片段..., from the end: 撤销, 经典上下文字, 添加文字, 动画.
+    mimora.right_click(300, 60)
+    mimora.wait_until(mimora.other_windows, "the canvas menu")
+    mimora.key(*["Up"] * 4, "Right", "Return")
+    told(mimora, "clip dialog open 8 frames")
+    clip_dialog(mimora)
+    mimora.key("Right", "Right", "bracketleft", "Right", "Right", "Right", "bracketright")
+    mimora.screenshot("gif-part-chosen")
+    mimora.key("Return")
+    told(mimora, "clip loaded 4 frames")
+    mimora.wait_for_canvas(FRAME)
+
+    mimora.right_click(300, 60)
+    mimora.wait_until(mimora.other_windows, "the canvas menu")
+    mimora.key(*["Up"] * 6, "Return")  # 保存动图到桌面
+    saved = wait_until(lambda: list((mimora.home / "Desktop").glob("*.gif")), "the GIF")[0]
+    written = Image.open(saved)
+    numbers, delays = [], []
+    for i in range(written.n_frames):
+        written.seek(i)
+        delays.append(written.info["duration"])
+        numbers.append(read_counter(written.convert("RGB")))
+    assert numbers == [2, 3, 4, 5]
+    assert delays == [200, 250, 300, 350]
