@@ -1,8 +1,9 @@
 """A video dropped onto the canvas opens 截取片段: frames 30 to 59 chosen with the keys and
 loaded at 10 fps come onto the canvas as an animation, and saved as a GIF they are those 30
 frames, each showing its own number. A damaged MP4 and a text file named like a video are
-refused with a message, the canvas as it was; 取消 while a clip loads leaves the canvas too.
-Videos are made here with GStreamer, never kept."""
+refused with a message, the canvas as it was; 取消 while a clip loads leaves the canvas too. A
+video on the command line opens the dialog as well, and 动画 ▸ 截取片段... cuts a part of a GIF on
+the canvas, each frame keeping its delay. Videos are made here with GStreamer, never kept."""
 
 import shutil
 import subprocess
@@ -10,7 +11,7 @@ import subprocess
 import pytest
 from PIL import Image, ImageDraw
 
-from harness import wait_until
+from harness import Mimora, wait_until
 
 FRAME = (320, 240)
 BITS = 7
@@ -195,3 +196,16 @@ def test_a_part_of_a_gif_on_the_canvas_is_cut_through_the_menu(mimora, drag_sour
         numbers.append(read_counter(written.convert("RGB")))
     assert numbers == [2, 3, 4, 5]
     assert delays == [200, 250, 300, 350]
+
+
+def test_a_video_on_the_command_line_opens_the_clip_dialog(x11, binary, folder):
+    video = counter_video(folder, "start.mp4", frames=20)
+    app = Mimora(x11, binary, folder, args=[video])
+    try:
+        told(app, "clip dialog open 20 frames", timeout=30)
+        clip_dialog(app)
+        app.key("Return")  # the first 5 s at most: all 20 frames, 2 s at 10 fps
+        told(app, "clip loaded 20 frames", timeout=60)
+        app.wait_for_canvas(FRAME)
+    finally:
+        app.stop()
