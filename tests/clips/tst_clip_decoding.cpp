@@ -49,6 +49,17 @@ const Codec kCodecs[] = {
      "openh264enc bitrate=2000000 ! h264parse ! mp4mux"},
     {"vp9 webm", "vp9.webm", {"vp9enc", "webmmux"}, "vp9enc deadline=1 cpu-used=8 ! webmmux"},
     {"mjpeg mkv", "mjpeg.mkv", {"jpegenc", "matroskamux"}, "jpegenc ! matroskamux"},
+    {"vp8 webm", "vp8.webm", {"vp8enc", "webmmux"}, "vp8enc deadline=1 ! webmmux"},
+    {"h264 mov",
+     "h264.mov",
+     {"openh264enc", "qtmux"},
+     "openh264enc bitrate=2000000 ! h264parse ! qtmux"},
+    // A sound track beside the picture: only the video stream is decoded.
+    {"h264 and aac mp4",
+     "sound.mp4",
+     {"openh264enc", "mp4mux", "avenc_aac", "audiotestsrc"},
+     "openh264enc bitrate=2000000 ! h264parse ! mux. audiotestsrc num-buffers=100 ! "
+     "audioconvert ! avenc_aac ! mp4mux name=mux"},
 };
 
 std::vector<int> Decoded(const QString &path, const ClipInfo &info, ClipRange range, int rate,
