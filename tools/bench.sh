@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh --test
 cmake --preset dev -DMIMORA_BENCH=ON >/dev/null
-cmake --build --preset dev --target bench_decode bench_canvas bench_save bench_drag startup_probe bare_window cjk_window history_memory mimora
+cmake --build --preset dev --target bench_decode bench_canvas bench_save bench_drag startup_probe bare_window cjk_window history_memory clip_decode mimora
 bin=build/dev/bench
 runs=${MIMORA_BENCH_RUNS:-21}
 export QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -39,6 +39,10 @@ row "save 379x384 (tmpfs) / bare libjpeg into a file" "$(ratio bench_save BM_Sav
 row "drag-out PNG of 6000x6000 / bare zlib level 1 of its bytes" "$(ratio bench_drag BM_DragEncode)" 1.5
 row "drag start 6000x6000, UI thread / Qt scaling to preview" "$(ratio bench_drag BM_DragStart)" 1.0
 disk_save=$(ratio bench_save BM_SaveToDisk)
+# A 10 s 1080p H.264 clip to 100 frames at 480 px, against gst-launch-1.0's same pipeline.
+clip=$(bench/clip_vs_gst.sh "$bin")
+row "clip: 100 frames at 480 px of 10 s 1080p / gst-launch" "$(sed -n 's/^ratio //p' <<<"$clip")" 1.5
+row "clip: peak memory decoding them, MiB / the clip budget" "$(sed -n 's/^peak_mib //p' <<<"$clip")" 256
 
 # Whole processes, alternately, until the first frame: medians of wall time and peak memory.
 declare -a t_ours t_bare t_cjk m_ours m_bare

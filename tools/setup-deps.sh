@@ -13,6 +13,8 @@ build_and_run=(
     qt6-translations-l10n
     libpng-dev libjpeg62-turbo-dev libicu-dev libcgif-dev libwebp-dev libwayland-dev libxcb-res0-dev
     libwayland-bin
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
     fonts-noto-cjk fonts-noto-color-emoji fonts-bebas-neue librsvg2-bin
 )
 
@@ -20,7 +22,7 @@ build_and_run=(
 test_tools=(
     clang libclang-rt-14-dev libbenchmark-dev libjpeg-turbo-progs fonts-dejavu-extra
     time xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick dbus appstream
-    desktop-file-utils file ccache
+    desktop-file-utils file ccache gstreamer1.0-tools
     sway grim wtype wl-clipboard xfce4-clipman mate-settings-daemon
     python3 python3-pytest python3-pil python3-dbus python3-gi python3-xlib
     debootstrap lintian

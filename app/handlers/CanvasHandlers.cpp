@@ -1,10 +1,14 @@
 #include "app/handlers/CanvasHandlers.h"
 
+#include "app/TestHooks.h"
 #include "app/handlers/OwnTemplateHandlers.h"
 #include "app/handlers/captions/BandCaptionHandlers.h"
+#include "app/handlers/clips/ClipHandlers.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/ListBox.h"
 #include "canvas/DimensionReadout.h"
+#include "canvas/clips/FirstInput.h"
+#include "canvas/clips/VideoClip.h"
 #include "canvas/library/RecentPictures.h"
 #include "canvas/loading/LoadedPicture.h"
 #include "canvas/loading/PictureLoader.h"
@@ -16,6 +20,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
+
+#include <cstdio>
 
 namespace mimora {
 
@@ -104,19 +111,34 @@ void ShowLoadedPicture(const Controls &c, LoadedPicture picture)
         c.recentPictures->noteShown(picture.sourcePath);
 }
 
+void ShowLoadResult(const Controls &c, LoadResult result, const std::function<void()> &unreadable)
+{
+    if (result.picture)
+        ShowLoadedPicture(c, std::move(*result.picture));
+    else if (result.video)
+        OpenClipDialog(c, *result.video);
+    else if (!result.problem.isEmpty())
+        TellLoadProblem(c, result.problem);
+    else if (unreadable)
+        unreadable();
+}
+
+void TellLoadProblem(const Controls &c, const QString &problem)
+{
+    std::fprintf(stderr, "Mimora: %s\n", qPrintable(problem));
+    TellTestHarness(QStringLiteral("told %1").arg(problem));
+    // Beside the field, not on the canvas: the canvas lives in the field's scene.
+    QToolTip::showText(c.field->toGlobal(c.canvas, QPoint(0, 0)), problem, c.field);
+}
+
 void LoadDroppedPhoto(const Controls &c, const QList<QByteArray> &nativePaths,
                       std::function<void()> unreadable)
 {
     c.pictureLoader->start(
         [nativePaths](const std::atomic_bool &cancelled) {
-            return LoadResult{LoadFirstPicture(nativePaths, cancelled), {}};
+            return LoadFirstPictureOrVideo(nativePaths, cancelled);
         },
-        [c, unreadable](LoadResult result) {
-            if (result.picture)
-                ShowLoadedPicture(c, std::move(*result.picture));
-            else if (unreadable)
-                unreadable();
-        });
+        [c, unreadable](LoadResult result) { ShowLoadResult(c, std::move(result), unreadable); });
 }
 
 void LoadDroppedPhoto(const Controls &c, const QStringList &paths)

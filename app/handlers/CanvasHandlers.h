@@ -8,6 +8,7 @@ namespace mimora {
 
 struct Controls;
 struct LoadedPicture;
+struct LoadResult;
 
 /** Rewrites the size readout from the canvas's current width and height. */
 void RefreshDimensionReadout(const Controls &c);
@@ -50,5 +51,14 @@ void LoadDroppedPhoto(const Controls &c, const QStringList &paths);
 
 /** Shows a loaded picture at its own size, like a dropped file. */
 void ShowLoadedPicture(const Controls &c, LoadedPicture picture);
+
+/**
+ * What a load brought, shown: a picture on the canvas, a video in the clip dialog, else the
+ * problem told, else unreadable run, if given.
+ */
+void ShowLoadResult(const Controls &c, LoadResult result, const std::function<void()> &unreadable);
+
+/** Tells why something that came in was not shown, beside the picture's field. */
+void TellLoadProblem(const Controls &c, const QString &problem);
 
 } // namespace mimora

@@ -2,6 +2,7 @@
 
 #include "app/handlers/CanvasHandlers.h"
 #include "app/widgets/Controls.h"
+#include "canvas/clips/VideoFormat.h"
 #include "canvas/decode/PictureFormat.h"
 #include "canvas/loading/PictureLoader.h"
 #include "canvas/paste/MimeSnapshot.h"
@@ -24,9 +25,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QToolTip>
-
-#include <cstdio>
 
 namespace mimora {
 
@@ -72,13 +70,6 @@ QImage OwnCopy(const QMimeData *offer)
                                     QGuiApplication::platformName() == QLatin1String("offscreen"));
     return ours && offer && offer->hasImage() ? qvariant_cast<QImage>(offer->imageData())
                                               : QImage();
-}
-
-void Tell(const Controls &c, const QString &problem)
-{
-    std::fprintf(stderr, "Mimora: %s\n", qPrintable(problem));
-    // Beside the field, not on the canvas: the canvas lives in the field's scene.
-    QToolTip::showText(c.field->toGlobal(c.canvas, QPoint(0, 0)), problem, c.field);
 }
 
 // Whether the clipboard as Qt holds it offers a picture: at once where it is this program's, or
@@ -135,21 +126,18 @@ void PastePicture(const Controls &c)
             return result;
         };
     }
-    c.pictureLoader->start(std::move(job), [c](LoadResult result) {
-        if (result.picture)
-            ShowLoadedPicture(c, std::move(*result.picture));
-        else if (!result.problem.isEmpty())
-            Tell(c, result.problem);
-    });
+    c.pictureLoader->start(std::move(job),
+                           [c](LoadResult result) { ShowLoadResult(c, std::move(result), {}); });
 }
 
 void OpenPicture(const Controls &c)
 {
     // The static dialog is the platform's own where there is one (the desktop portal).
-    const QString path =
-        QFileDialog::getOpenFileName(c.window, QStringLiteral("打开图片"), StartFolder(),
-                                     QStringLiteral("图片 (%1);;所有文件 (*)")
-                                         .arg(PictureNamePatterns().join(QLatin1Char(' '))));
+    const QString path = QFileDialog::getOpenFileName(
+        c.window, QStringLiteral("打开图片"), StartFolder(),
+        QStringLiteral("图片和视频 (%1);;视频 (%2);;所有文件 (*)")
+            .arg((PictureNamePatterns() + VideoNamePatterns()).join(QLatin1Char(' ')),
+                 VideoNamePatterns().join(QLatin1Char(' '))));
     if (!path.isEmpty())
         LoadDroppedPhoto(c, {path});
 }

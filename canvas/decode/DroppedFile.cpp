@@ -28,7 +28,46 @@ struct FdGuard
     }
 };
 
+// Opens a regular file for reading; -1 for anything else. O_NONBLOCK so that opening a FIFO
+// with no writer returns at once; the type is then checked on the open descriptor, so the file
+// cannot be swapped between check and read.
+int OpenRegularFile(const QByteArray &nativePath, struct stat &info)
+{
+    if (nativePath.isEmpty() || nativePath.contains('\0'))
+        return -1;
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+std::optional<QByteArray> ReadDroppedFileHead(const QByteArray &nativePath, int bytes)
+{
+    struct stat info
+    {
+    };
+    FdGuard guard{OpenRegularFile(nativePath, info)};
+    if (guard.fd < 0)
+        return std::nullopt;
+    QByteArray head(bytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < head.size()) {
+        const ssize_t got = ::read(guard.fd, head.data() + filled, size_t(head.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    head.truncate(filled);
+    return head;
+}
 
 std::optional<QByteArray> ReadDroppedFile(const QString &path)
 {
@@ -42,17 +81,11 @@ std::optional<QByteArray> ReadDroppedFile(const QString &path, qint64 maxBytes)
 
 std::optional<QByteArray> ReadDroppedNativeFile(const QByteArray &nativePath, qint64 maxBytes)
 {
-    if (nativePath.isEmpty() || nativePath.contains('\0'))
-        return std::nullopt;
-    // O_NONBLOCK so that opening a FIFO with no writer returns at once; the type is then
-    // checked on the open descriptor, so the file cannot be swapped between check and read.
-    FdGuard guard{::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (guard.fd < 0)
-        return std::nullopt;
     struct stat info
     {
     };
-    if (::fstat(guard.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    FdGuard guard{OpenRegularFile(nativePath, info)};
+    if (guard.fd < 0)
         return std::nullopt;
     if (info.st_size > maxBytes)
         return std::nullopt;

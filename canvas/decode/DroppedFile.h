@@ -26,4 +26,10 @@ std::optional<QByteArray> ReadDroppedFile(const QString &path, qint64 maxBytes);
 std::optional<QByteArray> ReadDroppedNativeFile(const QByteArray &nativePath,
                                                 qint64 maxBytes = kMaxDroppedFileBytes);
 
+/**
+ * The first (at most) `bytes` bytes of a regular file, under the same rules as a dropped file's
+ * reading (no directory, device, FIFO or socket); std::nullopt when it cannot be read.
+ */
+std::optional<QByteArray> ReadDroppedFileHead(const QByteArray &nativePath, int bytes);
+
 } // namespace mimora

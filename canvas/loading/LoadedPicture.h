@@ -7,9 +7,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace mimora {
+
+struct ProbedVideo;
 
 /** A picture file's bytes with their decoding, made off the UI thread for the canvas. */
 struct LoadedPicture
@@ -20,11 +23,15 @@ struct LoadedPicture
     QString sourcePath;    // the file it was read from, when it was and its name is text
 };
 
-/** What a load brought: a picture, or none and, where a person should hear why, the reason. */
+/**
+ * What a load brought: a picture, or a video to cut a clip from, or neither and, where a person
+ * should hear why, the reason.
+ */
 struct LoadResult
 {
     std::optional<LoadedPicture> picture;
     QString problem;
+    std::shared_ptr<const ProbedVideo> video = nullptr;
 };
 
 /** Decodes bytes, a whole picture file; nullopt when they hold no readable picture. */

@@ -1,5 +1,6 @@
 #include "canvas/paste/PastedPicture.h"
 
+#include "canvas/clips/FirstInput.h"
 #include "canvas/decode/DroppedFile.h"
 #include "canvas/loading/DropRules.h"
 
@@ -52,7 +53,9 @@ LoadResult PastedPicture(ClipboardSource &source, const std::atomic_bool &cancel
     const QStringList types = source.types();
     if (types.contains(kUriListType)) {
         if (const std::optional<QByteArray> list = source.bytes(kUriListType, kMaxUriListBytes))
-            result.picture = LoadFirstPicture(UriListPaths(*list), cancelled);
+            result = LoadFirstPictureOrVideo(UriListPaths(*list), cancelled);
+        if (result.video || !result.problem.isEmpty())
+            return result;
     }
     const QString best = OfferedPictureFormats(types).value(0);
     if (!result.picture && !best.isEmpty() && !cancelled) {

@@ -24,20 +24,23 @@ WebPConfig Config(bool lossless)
 }
 
 // A picture that reads the frame's pixels; QImage's 32-bit RGB is BGRA in memory.
-bool Import(const QImage &frame, WebPPicture &picture)
+bool Import(const QImage &frame, WebPPicture &picture, bool alpha)
 {
     WebPPictureInit(&picture);
     picture.width = frame.width();
     picture.height = frame.height();
     picture.use_argb = 1;
-    return WebPPictureImportBGRX(&picture, frame.constBits(), int(frame.bytesPerLine())) != 0;
+    return (alpha ? WebPPictureImportBGRA(&picture, frame.constBits(), int(frame.bytesPerLine()))
+                  : WebPPictureImportBGRX(&picture, frame.constBits(),
+                                          int(frame.bytesPerLine()))) != 0;
 }
 
 // The size of one frame encoded still, and its PSNR, to weigh lossless against lossy.
-size_t StillSize(const QImage &frame, const WebPConfig &config, double *psnr = nullptr)
+size_t StillSize(const QImage &frame, const WebPConfig &config, bool alpha,
+                 double *psnr = nullptr)
 {
     WebPPicture picture;
-    if (!Import(frame, picture))
+    if (!Import(frame, picture, alpha))
         return 0;
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
@@ -89,8 +92,10 @@ bool WebpWriter::add(const QImage &input, int delayMs)
 {
     if (m_failed)
         return false;
+    // Opaque frames are read as such, whatever their alpha says, unless it is to be kept.
     const QImage frame =
-        input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32
+        m_keepAlpha ? input.convertToFormat(QImage::Format_ARGB32)
+        : input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32
             ? input
             : input.convertToFormat(QImage::Format_RGB32);
     if (frame.size() != m_size) {
@@ -100,13 +105,19 @@ bool WebpWriter::add(const QImage &input, int delayMs)
     if (!m_decided) {
         m_decided = true;
         WebpTrial trial;
-        trial.losslessBytes = StillSize(frame, Config(true));
-        trial.lossyBytes = StillSize(frame, Config(false), &trial.lossyPsnr);
+        trial.losslessBytes = StillSize(frame, Config(true), m_keepAlpha);
+        trial.lossyBytes = StillSize(frame, Config(false), m_keepAlpha, &trial.lossyPsnr);
         m_lossless = PreferLossless(trial);
         m_encoder->config = Config(m_lossless);
+        if (m_quick) {
+            // Less search for a smaller file: a clip coming onto the canvas is waited for.
+            m_encoder->config.method = m_lossless ? 0 : 2;
+            m_encoder->config.quality = m_lossless ? 25 : kLossyQuality;
+            m_encoder->config.use_sharp_yuv = 0;
+        }
     }
     WebPPicture picture;
-    if (!Import(frame, picture)) {
+    if (!Import(frame, picture, m_keepAlpha)) {
         m_failed = true;
         return false;
     }

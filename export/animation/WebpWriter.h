@@ -29,6 +29,10 @@ public:
     bool finish();
 
     bool isLossless() const { return m_lossless; }
+    /** Frames keep their transparency rather than being taken as opaque; before the first add. */
+    void keepTransparency() { m_keepAlpha = true; }
+    /** Spends less time searching for a smaller file; before the first add. */
+    void preferSpeed() { m_quick = true; }
 
 private:
     struct Encoder;
@@ -38,6 +42,8 @@ private:
     bool m_failed = false;
     bool m_decided = false;
     bool m_lossless = true;
+    bool m_keepAlpha = false;
+    bool m_quick = false;
     qint64 m_timestampMs = 0;
 };
 

@@ -193,6 +193,7 @@ void CanvasMenuTest::exportEntriesFollowInTheirPlaces()
     // The GIF entries are for animations only.
     QVERIFY(!entry(QStringLiteral("保存动图到桌面"))->isEnabled());
     QVERIFY(!entry(QStringLiteral("复制动图"))->isEnabled());
+    QVERIFY(!entry(QStringLiteral("动画"))->isEnabled());
 
     // They do what the buttons do, and say so on the buttons.
     QGuiApplication::clipboard()->clear();
@@ -225,6 +226,10 @@ void CanvasMenuTest::animationEntriesWriteTheGif()
     QAction *save = entry(QStringLiteral("保存动图到桌面"));
     QVERIFY(save->isEnabled());
     QVERIFY(entry(QStringLiteral("复制动图"))->isEnabled());
+    QMenu *timing = entry(QStringLiteral("动画"))->menu();
+    QVERIFY(timing && timing->isEnabled());
+    QCOMPARE(timing->actions().value(0)->text(), QStringLiteral("截取片段..."));
+    QVERIFY(timing->actions().value(0)->isEnabled());
     save->trigger();
     QTRY_COMPARE(c().saveButton->text(), QStringLiteral("保存成功!!"));
     QVERIFY(m_globals.lastSavedFile.endsWith(QStringLiteral(".gif")));

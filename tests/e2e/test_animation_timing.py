@@ -56,10 +56,10 @@ def open_gif(mimora, drag_source, folder):
 
 def animation_menu(mimora, *keys, redo=False):
     """Opens the canvas menu's 动画 ▸ by keyboard and presses keys: from the end, past 重做
-    (greyed unless redo), 撤销, 经典上下文字 and 添加文字."""
+    (greyed unless redo), 撤销, 下方白边文字, 上方白边文字, 经典上下文字 and 添加文字."""
     mimora.right_click(200, 120)  # the picture, away from the caption
     mimora.wait_until(mimora.other_windows, "the canvas menu")
-    mimora.key(*["Up"] * (5 if redo else 4), "Right", *keys)
+    mimora.key(*["Up"] * (7 if redo else 6), "Right", *keys)
     mimora.wait_until(lambda: not mimora.other_windows(), "the menu closed")
 
 

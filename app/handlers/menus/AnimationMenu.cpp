@@ -1,6 +1,7 @@
 #include "app/handlers/menus/AnimationMenu.h"
 
 #include "app/handlers/animation/TimeEditHandlers.h"
+#include "app/handlers/clips/ClipHandlers.h"
 #include "app/widgets/Controls.h"
 #include "canvas/timing/TimeEdit.h"
 
@@ -12,6 +13,7 @@ QMenu *BuildAnimationMenu(const Controls &c, QWidget *parent)
 {
     auto *menu = new QMenu(QStringLiteral("动画"), parent);
     menu->setEnabled(CanvasIsAnimated(c));
+    AddClipEntry(c, *menu);
     QMenu *speeds = menu->addMenu(QStringLiteral("速度"));
     for (const TimeEdit &speed : kSpeeds)
         speeds->addAction(SpeedText(speed), menu, [c, speed] { EditAnimationTime(c, speed); });

@@ -66,7 +66,7 @@ void AddExportEntries(QMenu *menu, const Controls &c, ExportQueue &exports,
     AddExportAsMenu(menu, c);
 }
 
-// An animation out whole, as a GIF; greyed for a still picture.
+// An animation out whole, as a GIF, and its time edits; greyed for a still picture.
 void AddAnimationEntries(QMenu *menu, const Controls &c, AnimationExports &exports)
 {
     menu->addSeparator();
