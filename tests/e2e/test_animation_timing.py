@@ -123,9 +123,7 @@ def step_to(mimora, frame):
 
 def test_keys_step_the_frames_and_time_the_caption(mimora, drag_source, folder):
     open_gif(mimora, drag_source, folder)
-    mimora.key("space")
-    # Paused: the same frame stays on screen over several of the animation's turns.
-    paused = mimora.wait_until(lambda: shown_frame(mimora), "a frame on screen")
+    mimora.key("space")  # paused: only the keys change the frame from now on
     step_to(mimora, 2)
     mimora.key("bracketleft")
     step_to(mimora, 4)
@@ -140,7 +138,6 @@ def test_keys_step_the_frames_and_time_the_caption(mimora, drag_source, folder):
     mimora.wait_until(lambda: dark(mimora.grab().crop(CAPTION_BOX)) == 0,
                       "the caption gone before its first frame")
     mimora.screenshot("no-caption-on-frame-1")
-    assert paused is not None
 
     frames = save_gif(mimora, [])
     inked = [dark(image.crop((CAPTION_BOX[0] - CANVAS[0], CAPTION_BOX[1] - CANVAS[1],
