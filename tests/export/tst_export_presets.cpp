@@ -419,7 +419,7 @@ private slots:
                 }
             return 10 * std::log10(255.0 * 255.0 * bars.width() * bars.height() / error);
         };
-        for (const auto &[small, gain] : {std::pair(QSize(256, 64), 0.5), {QSize(120, 30), -0.3}}) {
+        for (const auto &[small, gain] : {std::pair(QSize(256, 64), 0.5), {QSize(160, 40), -0.3}}) {
             const double sharp = roundTrip(SharpScaled(bars, small));
             const double soft =
                 roundTrip(bars.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
