@@ -32,7 +32,7 @@ struct CaptionValue
     QRect box;             ///< place and size in the scene, which is the model's coordinates
     ClassicRole classicRole = ClassicRole::None;
     BandEdge band = BandEdge::None; ///< the caption of the white band on this side of the picture
-    ShownFrames shownFrames; ///< on an animation, the frames it shows on
+    ShownFrames shownFrames;        ///< on an animation, the frames it shows on
 
     bool operator==(const CaptionValue &) const = default;
 };

@@ -70,9 +70,8 @@ inline bool SamePicture(const ImageData &a, const ImageData &b)
 inline bool SameContent(const FieldState &a, const FieldState &b)
 {
     return a.canvas.rect == b.canvas.rect && a.canvas.band == b.canvas.band &&
-           a.canvas.pictureSize == b.canvas.pictureSize &&
-           a.canvas.timeline == b.canvas.timeline && a.captions == b.captions &&
-           SamePicture(a.canvas.picture, b.canvas.picture);
+           a.canvas.pictureSize == b.canvas.pictureSize && a.canvas.timeline == b.canvas.timeline &&
+           a.captions == b.captions && SamePicture(a.canvas.picture, b.canvas.picture);
 }
 
 } // namespace mimora

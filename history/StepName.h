@@ -25,7 +25,7 @@ enum class ChangeAspect : unsigned
     OutlineColour = 1u << 13,
     AllCaps = 1u << 14,
     AutoSize = 1u << 15,
-    Band = 1u << 16, ///< a caption went into the white band, out of it, or to its other side
+    Band = 1u << 16,        ///< a caption went into the white band, out of it, or to its other side
     Timing = 1u << 17,      ///< the animation's order or delays
     ShownFrames = 1u << 18, ///< the frames a caption shows on
 };

@@ -47,7 +47,7 @@ FieldState FieldStateAccess::capture() const
 {
     FieldState state;
     state.canvas = {m_c.canvas->picture(), m_c.canvas->pictureSize(), m_c.canvas->geometry(),
-                    m_c.canvas->band(), m_c.canvas->sourceFile(), m_c.canvas->timeline()};
+                    m_c.canvas->band(),    m_c.canvas->sourceFile(),  m_c.canvas->timeline()};
     if (m_pending && m_c.canvas->picture().constData() == m_pending->shownBefore)
         state.canvas = m_pending->canvas;
     state.captions = m_c.captions->values();

@@ -36,8 +36,7 @@ bool Import(const QImage &frame, WebPPicture &picture, bool alpha)
 }
 
 // The size of one frame encoded still, and its PSNR, to weigh lossless against lossy.
-size_t StillSize(const QImage &frame, const WebPConfig &config, bool alpha,
-                 double *psnr = nullptr)
+size_t StillSize(const QImage &frame, const WebPConfig &config, bool alpha, double *psnr = nullptr)
 {
     WebPPicture picture;
     if (!Import(frame, picture, alpha))
