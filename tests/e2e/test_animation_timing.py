@@ -56,7 +56,8 @@ def open_gif(mimora, drag_source, folder):
 
 def animation_menu(mimora, *keys, redo=False):
     """Opens the canvas menu's 动画 ▸ by keyboard and presses keys: from the end, past 重做
-    (greyed unless redo), 撤销, 下方白边文字, 上方白边文字, 经典上下文字 and 添加文字."""
+    (greyed unless redo), 撤销, 下方白边文字, 上方白边文字, 经典上下文字 and 添加文字. The
+    submenu opens on its first entry, 截取片段...; 速度 ▸, 倒放, 来回播放 and 台词字幕 follow."""
     mimora.right_click(200, 120)  # the picture, away from the caption
     mimora.wait_until(mimora.other_windows, "the canvas menu")
     mimora.key(*["Up"] * (7 if redo else 6), "Right", *keys)
@@ -88,18 +89,18 @@ def test_time_edits_are_what_the_gif_plays_and_each_is_one_step(mimora, drag_sou
     saved = []
     assert colours_and_delays(save_gif(mimora, saved)) == ([0, 1, 2, 3, 4, 5], DELAYS)
 
-    animation_menu(mimora, "Down", "Return")  # 倒放
+    animation_menu(mimora, "Down", "Down", "Return")  # 倒放
     assert colours_and_delays(save_gif(mimora, saved)) == ([5, 4, 3, 2, 1, 0], DELAYS[::-1])
 
     # One step: undone, the file's own order again; 来回播放 then starts from it.
     mimora.key("ctrl+z")
-    animation_menu(mimora, "Down", "Down", "Return", redo=True)  # 来回播放
+    animation_menu(mimora, "Down", "Down", "Down", "Return", redo=True)  # 来回播放
     assert colours_and_delays(save_gif(mimora, saved)) == (
         [0, 1, 2, 3, 4, 5, 4, 3, 2, 1], DELAYS + DELAYS[-2:0:-1])
 
     # 2× on top: 30 ms frames would last 15 ms, under GIF's 20 ms, so they go in pairs; the
     # whole lasts half as long.
-    animation_menu(mimora, "Right", "Down", "Down", "Down", "Return")  # 速度 ▸ 2×
+    animation_menu(mimora, "Down", "Right", "Down", "Down", "Down", "Return")  # 速度 ▸ 2×
     # The last 15 ms join the frame before (45 ms, which GIF's hundredths round to 50).
     order, delays = colours_and_delays(save_gif(mimora, saved))
     assert order == [0, 2, 4, 5, 4, 3], order

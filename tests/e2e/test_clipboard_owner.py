@@ -83,7 +83,7 @@ def test_huge_chunk_pngs_pasted_load_nothing_and_cost_little(mimora, folder):
         assert len(crasher.read_bytes()) == 57
         mimora.x11.offer_clipboard(crasher, "image/png")
         mimora.key("ctrl+v")
-        mimora.wait_until(lambda: mimora.log().count(NOTHING_READABLE) == number,
+        mimora.wait_until(lambda: mimora.told().count(f"told {NOTHING_READABLE}") == number,
                           f"paste {number} is refused")
     assert mimora.canvas_size(mimora.grab()) == (234, 234)
     peak = peak_memory_mb(mimora.process.pid)
