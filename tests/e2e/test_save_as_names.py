@@ -47,8 +47,11 @@ def test_a_link_to_nothing_is_replaced_only_when_the_person_agrees(mimora, folde
     mimora.x11.grab((0, 0, 1280, 1024)).save(folder / "asks-to-replace-link.png")
     mimora.x11.xdotool("windowfocus", "--sync", question)
     mimora.key("alt+n")  # no: back in the dialog, nothing written
-    [dialog] = wait_until(lambda: len(windows(mimora, "另存为")) == 1 and windows(mimora, "另存为"),
-                          "the question gone, the dialog open again")
+    def the_dialog_alone():
+        shown = windows(mimora, "另存为")
+        return shown if len(shown) == 1 and question not in shown else None
+
+    [dialog] = wait_until(the_dialog_alone, "the question gone, the dialog open again")
     assert link.is_symlink() and not (folder / "gone.png").exists()
 
     mimora.x11.xdotool("windowfocus", "--sync", dialog)
