@@ -82,7 +82,8 @@ def told(mimora, line, timeout=10.0):
                              f"told: {line}", timeout=timeout)
 
 
-def test_a_trimmed_clip_saves_as_a_gif_of_its_frames(mimora, drag_source, folder):
+def frames_30_to_59_on_the_canvas(mimora, drag_source, folder):
+    """Drops a 100-frame counter video and loads its frames 30 to 59 at 10 fps."""
     video = counter_video(folder, "counter.mp4")
     mimora.wait_for_canvas((234, 234))
     mimora.drop_files(drag_source, [video], 100, 100)
@@ -96,6 +97,19 @@ def test_a_trimmed_clip_saves_as_a_gif_of_its_frames(mimora, drag_source, folder
     told(mimora, "clip loaded 30 frames", timeout=60)
     mimora.wait_for_canvas(FRAME)
     mimora.screenshot("clip-on-canvas")
+
+
+def gif_frames(path):
+    gif = Image.open(path)
+    frames = []
+    for i in range(gif.n_frames):
+        gif.seek(i)
+        frames.append(gif.convert("RGB"))
+    return frames
+
+
+def test_a_trimmed_clip_saves_as_a_gif_of_its_frames(mimora, drag_source, folder):
+    frames_30_to_59_on_the_canvas(mimora, drag_source, folder)
 
     # 保存动图到桌面, by keyboard in the canvas menu, from the end: 撤销 (the clip is a step),
     # 下方白边文字, 上方白边文字, 经典上下文字, 添加文字, 动画, 复制动图, 保存动图到桌面.
@@ -210,3 +224,67 @@ def test_a_video_on_the_command_line_opens_the_clip_dialog(x11, binary, folder):
         app.wait_for_canvas(FRAME)
     finally:
         app.stop()
+
+
+CANVAS_ON_SCREEN = (5, 16, 5 + FRAME[0], 16 + FRAME[1])
+SUBTITLES = (0, 184, FRAME[0], FRAME[1])  # the bottom of the clip, below the counter
+
+
+def shown_number(mimora):
+    return read_counter(mimora.grab().crop(CANVAS_ON_SCREEN))
+
+
+def step_to_number(mimora, number):
+    """Steps the paused clip with comma and period until the screen shows frame number."""
+    for _ in range(60):
+        now = shown_number(mimora)
+        if now == number:
+            return
+        mimora.key("period" if now is None or now < number else "comma")
+        mimora.wait_until(lambda: shown_number(mimora) != now, "another frame on screen")
+    assert shown_number(mimora) == number
+
+
+def white(image):
+    """Where the subtitles' white letters are."""
+    return {(x, y) for x in range(image.width) for y in range(image.height)
+            if min(image.getpixel((x, y))) > 200}
+
+
+def test_two_lines_of_dialogue_each_on_its_own_frames(mimora, drag_source, folder):
+    """A 台词 GIF: each line a subtitle added with 台词字幕 at its first frame, the first ended
+    with ] at its last; saved, each line is on its own frames only."""
+    frames_30_to_59_on_the_canvas(mimora, drag_source, folder)
+    mimora.click(200, 60)  # the field takes the keyboard
+    mimora.key("space")
+    step_to_number(mimora, 30)
+    # 动画 ▸ 台词字幕, its last entry: from the end of the canvas menu 撤销, 下方白边文字,
+    # 上方白边文字, 经典上下文字, 添加文字, 动画.
+    for line, first, last in (("第一句", 30, 44), ("第二句", 45, None)):
+        step_to_number(mimora, first)
+        mimora.right_click(300, 60)
+        mimora.wait_until(mimora.other_windows, "the canvas menu")
+        mimora.key(*["Up"] * 6, "Right", "Up", "Return")
+        mimora.wait_until(lambda: not mimora.other_windows(), "the menu closed")
+        mimora.type_text(line)
+        mimora.click(200, 60)
+        if last is not None:
+            step_to_number(mimora, last)
+            mimora.key("bracketright")
+    mimora.screenshot("second-line")
+
+    desktop = mimora.home / "Desktop"
+    mimora.key("ctrl+s")
+    saved = wait_until(lambda: list(desktop.glob("*.gif")), "the saved GIF", timeout=60)[0]
+    frames = gif_frames(saved)
+    assert [read_counter(frame) for frame in frames] == list(range(30, 60))
+    letters = [white(frame.crop(SUBTITLES)) for frame in frames]
+    first, second = letters[0], letters[15]
+    assert len(first) > 50 and len(second) > 50, "a line without letters"
+    # 第一句 and 第二句 differ in their middle letter alone.
+    assert len(first ^ second) > len(first) // 5, "the two lines look alike"
+    # Each frame shows its own line alone: its letters are that line's, give or take the
+    # colours a frame's palette rounds differently.
+    for i, shown in enumerate(letters):
+        own = first if i < 15 else second
+        assert len(shown ^ own) < len(own) // 10, f"frame {i} shows other letters"
