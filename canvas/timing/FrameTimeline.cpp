@@ -22,15 +22,19 @@ qint64 TotalMs(const FrameTimeline &timeline)
     return total;
 }
 
+qint64 ScaledMs(qint64 ms, int numerator, int denominator)
+{
+    // Rounded to the nearest millisecond.
+    return (2 * ms * denominator + numerator) / (2 * qint64(numerator));
+}
+
 FrameTimeline ChangeSpeed(const FrameTimeline &timeline, int numerator, int denominator)
 {
     if (timeline.size() < 2 || numerator <= 0 || denominator <= 0)
         return timeline;
-    // Each frame's start on the new clock, rounded to the nearest millisecond; delays are the
-    // differences, so rounding never adds up along the way.
-    const auto scaled = [&](qint64 ms) {
-        return (2 * ms * denominator + numerator) / (2 * qint64(numerator));
-    };
+    // Each frame's start on the new clock; delays are the differences, so rounding never adds
+    // up along the way.
+    const auto scaled = [&](qint64 ms) { return ScaledMs(ms, numerator, denominator); };
     FrameTimeline out;
     qint64 elapsed = 0;
     qint64 groupStart = 0;

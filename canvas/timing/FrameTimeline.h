@@ -28,6 +28,9 @@ FrameTimeline TimelineOf(const QList<int> &delays);
 /** How long one turn takes. */
 qint64 TotalMs(const FrameTimeline &timeline);
 
+/** A moment ms into an animation, on the clock of one played faster by numerator / denominator. */
+qint64 ScaledMs(qint64 ms, int numerator, int denominator);
+
 /**
  * Plays timeline faster by numerator / denominator (below 1: slower). Each frame's start is
  * scaled on the running time, so the whole lasts exactly the scaled time; a frame that would

@@ -33,6 +33,7 @@ private slots:
     void eachEditIsOneNamedStep();
     void captionFramesAreStepsAndHideTheView();
     void aStillPictureHasNoTime();
+    void captionsFollowAnEditInItsStep();
 
 private:
     const Controls &c() const { return m_window->controls(); }
@@ -129,6 +130,21 @@ void AnimationTimeTest::aStillPictureHasNoTime()
     TimeSelectedCaptionHere(c(), CaptionEnd::Last);
     c().history->closeStep();
     QCOMPARE(c().history->count(), steps);
+}
+
+void AnimationTimeTest::captionsFollowAnEditInItsStep()
+{
+    showAnimation(6);
+    c().captions->editSelected([](CaptionValue &caption) { caption.shownFrames = {1, 2}; });
+    c().history->closeStep();
+    const int steps = c().history->count();
+    EditAnimationTime(c(), {TimeEdit::Kind::Reverse});
+    QCOMPARE(c().captions->selectedValue().shownFrames, ShownFrames({3, 4}));
+    c().history->closeStep();
+    QCOMPARE(c().history->count(), steps + 1);
+    c().history->undo();
+    QCOMPARE(c().captions->selectedValue().shownFrames, ShownFrames({1, 2}));
+    QVERIFY(c().canvas->timeline().isEmpty());
 }
 
 QTEST_MAIN(AnimationTimeTest)

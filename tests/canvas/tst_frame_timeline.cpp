@@ -5,6 +5,7 @@
 #include "canvas/timing/FrameTimeline.h"
 #include "canvas/timing/TimeEdit.h"
 #include "canvas/timing/TimedFrames.h"
+#include "caption/ShownFramesAfterEdit.h"
 #include "export/animation/WebpWriter.h"
 
 #include <QtTest>
@@ -95,6 +96,8 @@ private slots:
     void speedScalesTheWholeAndMergesShortFrames();
     void reverseAndBoomerang_data();
     void reverseAndBoomerang();
+    void captionsKeepTheirPicturesThroughEdits_data();
+    void captionsKeepTheirPicturesThroughEdits();
     void delaysReadFromTheFileAreTheDecodersOwn();
     void framesComeInTheTimelinesOrder();
     void aBudgetForOneFrameStillPlaysBackwards();
@@ -168,6 +171,56 @@ void FrameTimelineTest::reverseAndBoomerang()
     QFETCH(int, kind);
     QFETCH(FrameTimeline, after);
     QCOMPARE(ApplyTimeEdit(before, {TimeEdit::Kind(kind)}), after);
+}
+
+void FrameTimelineTest::captionsKeepTheirPicturesThroughEdits_data()
+{
+    QTest::addColumn<FrameTimeline>("before");
+    QTest::addColumn<int>("edit"); // 0 reverse, 1 boomerang, else the index in kSpeeds + 2
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("firstAfter");
+    QTest::addColumn<int>("lastAfter");
+    const FrameTimeline six = Timeline("0:100 1:100 2:100 3:100 4:100 5:100");
+    const int end = ShownFrames::kToTheEnd;
+    QTest::newRow("reversed") << six << 0 << 1 << 2 << 3 << 4;
+    QTest::newRow("reversed, up to the end") << six << 0 << 2 << end << 0 << 3;
+    QTest::newRow("reversed, last beyond the end") << six << 0 << 2 << 9 << 0 << 3;
+    QTest::newRow("reversed, every frame") << six << 0 << 0 << end << 0 << end;
+    QTest::newRow("boomerang, before the turn") << six << 1 << 1 << 2 << 1 << 2;
+    QTest::newRow("boomerang, to the turn and back") << six << 1 << 3 << 5 << 3 << 7;
+    QTest::newRow("boomerang, up to the end") << six << 1 << 2 << end << 2 << 8;
+    QTest::newRow("boomerang, every frame") << six << 1 << 0 << end << 0 << end;
+    QTest::newRow("2×, nothing merged") << six << 5 << 2 << 3 << 2 << 3;
+    QTest::newRow("2×, frames merged")
+        << Timeline("0:20 1:20 2:20 3:20 4:20 5:20") << 5 << 3 << 3 << 1 << 1;
+    QTest::newRow("0.5×, up to the end") << six << 2 << 1 << end << 1 << end;
+    QTest::newRow("frames beyond the animation") << six << 0 << 7 << 8 << 7 << 8;
+}
+
+void FrameTimelineTest::captionsKeepTheirPicturesThroughEdits()
+{
+    QFETCH(FrameTimeline, before);
+    QFETCH(int, edit);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const TimeEdit timeEdit = edit == 0   ? TimeEdit{TimeEdit::Kind::Reverse}
+                              : edit == 1 ? TimeEdit{TimeEdit::Kind::Boomerang}
+                                          : kSpeeds[edit - 2];
+    const FrameTimeline after = ApplyTimeEdit(before, timeEdit);
+    const ShownFrames shown = ShownFramesAfterEdit({first, last}, before, after, timeEdit);
+    QTEST(shown.first, "firstAfter");
+    QTEST(shown.last, "lastAfter");
+    // Where the caption still shows within the animation, it shows on the same pictures.
+    if (first < before.size() && last != ShownFrames::kToTheEnd && last < before.size() &&
+        timeEdit.kind != TimeEdit::Kind::Speed) {
+        QSet<int> sourcesBefore, sourcesAfter;
+        for (int i = first; i <= last; ++i)
+            sourcesBefore.insert(before.at(i).source);
+        for (int i = shown.first; i <= shown.last; ++i)
+            sourcesAfter.insert(after.at(i).source);
+        QCOMPARE(sourcesAfter, sourcesBefore);
+    }
 }
 
 void FrameTimelineTest::delaysReadFromTheFileAreTheDecodersOwn()

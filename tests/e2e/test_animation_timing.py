@@ -1,5 +1,6 @@
 """Time edits and timed captions on an animation, through the display server: 动画 ▸ 倒放,
-来回播放 and 速度 ▸ 2× are what the saved GIF plays (frames and delays), each one step to undo;
+来回播放 and 速度 ▸ 2× are what the saved GIF plays (frames and delays), each one step to undo,
+and a timed caption stays on its pictures through 倒放;
 Space pauses, comma and period step the frame on screen, [ and ] time the selected caption to
 the frames on screen, and the saved GIF shows it only there; 显示时段... does the same by
 numbers; 台词字幕 and a typed line make a subtitle from the frame on screen to the end."""
@@ -140,11 +141,22 @@ def test_keys_step_the_frames_and_time_the_caption(mimora, drag_source, folder):
                       "the caption gone before its first frame")
     mimora.screenshot("no-caption-on-frame-1")
 
-    frames = save_gif(mimora, [])
+    saved = []
+    frames = save_gif(mimora, saved)
     inked = [dark(image.crop((CAPTION_BOX[0] - CANVAS[0], CAPTION_BOX[1] - CANVAS[1],
                               CAPTION_BOX[2] - CANVAS[0], CAPTION_BOX[3] - CANVAS[1]))) > 100
              for image, _ in frames]
     assert inked == [False, False, True, True, True, False], inked
+
+    # Reversed, the caption stays on the same pictures (now the second to fourth frames).
+    animation_menu(mimora, "Down", "Down", "Return")  # 倒放
+    frames = save_gif(mimora, saved)
+    assert colours_and_delays(frames)[0] == [5, 4, 3, 2, 1, 0]
+    inked = [dark(image.crop((CAPTION_BOX[0] - CANVAS[0], CAPTION_BOX[1] - CANVAS[1],
+                              CAPTION_BOX[2] - CANVAS[0], CAPTION_BOX[3] - CANVAS[1]))) > 100
+             for image, _ in frames]
+    assert inked == [False, True, True, True, False, False], inked
+    mimora.click(200, 60)  # the field takes the keyboard back from the menu
 
     # Space plays again: the frames follow one another.
     mimora.key("space")

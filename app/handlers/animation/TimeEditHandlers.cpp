@@ -6,6 +6,7 @@
 #include "canvas/timing/TimeEdit.h"
 #include "canvas/view/CanvasView.h"
 #include "caption/CaptionList.h"
+#include "caption/ShownFramesAfterEdit.h"
 #include "caption/layout/SubtitleLayout.h"
 #include "history/FieldHistory.h"
 
@@ -30,8 +31,18 @@ void EditAnimationTime(const Controls &c, const TimeEdit &edit)
         if (timeline.isEmpty())
             return;
     }
+    const FrameTimeline after = ApplyTimeEdit(timeline, edit);
     c.history->nameStep(TimeEditName(edit));
-    canvas.setTimeline(ApplyTimeEdit(timeline, edit));
+    // The captions stay with the pictures they were timed to, in the same step.
+    c.history->deferNotes();
+    canvas.setTimeline(after);
+    CaptionList &captions = *c.captions;
+    for (int i = 0; i < captions.count(); ++i) {
+        CaptionValue caption = captions.at(i);
+        caption.shownFrames = ShownFramesAfterEdit(caption.shownFrames, timeline, after, edit);
+        captions.set(i, caption);
+    }
+    c.history->resumeNotes();
 }
 
 void AddSubtitle(const Controls &c)
