@@ -7,6 +7,7 @@
 // PSNR, the lowest lossy quality (of all 101) that reaches it, its bytes, the ratio and SSIM;
 // then what the program writes: the WebP writer of 另存为 (bytes, lossless or not, time) and, for
 // stills, the sticker's encoder at its best quality.
+#include "export/animation/WebpPlan.h"
 #include "export/animation/WebpWriter.h"
 #include "export/presets/StillEncoders.h"
 
@@ -25,6 +26,7 @@
 
 #include <webp/decode.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +182,32 @@ QImage Cartoon()
     return image;
 }
 
+// The whole animation through libwebp's animation encoder, as the writer would with config.
+qsizetype AnimationBytes(const QList<QImage> &frames, const WebPConfig &config)
+{
+    WebPAnimEncoderOptions options;
+    WebPAnimEncoderOptionsInit(&options);
+    const QSize size = frames.first().size();
+    WebPAnimEncoder *encoder = WebPAnimEncoderNew(size.width(), size.height(), &options);
+    int ms = 0;
+    bool ok = encoder != nullptr;
+    for (const QImage &f : frames) {
+        WebPPicture picture;
+        ok = ok && Import(f, picture) && WebPAnimEncoderAdd(encoder, &picture, ms, &config);
+        WebPPictureFree(&picture);
+        ms += kDelayMs;
+    }
+    WebPData data;
+    WebPDataInit(&data);
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, ms, nullptr) &&
+         WebPAnimEncoderAssemble(encoder, &data);
+    const qsizetype bytes = ok ? qsizetype(data.size) : 0;
+    WebPDataClear(&data);
+    if (encoder)
+        WebPAnimEncoderDelete(encoder);
+    return bytes;
+}
+
 // What 另存为 writes: every frame through the WebP writer.
 void WriterRow(const QList<QImage> &frames)
 {
@@ -227,7 +255,25 @@ void Report(const char *name, const QList<QImage> &frames)
         std::printf("  %.0f dB: q%d, %lld B, ratio %.2f, SSIM %.4f\n", target, q,
                     qlonglong(files[q].size()), double(lossless) / double(files[q].size()),
                     looks[q].ssim);
+        if (frames.size() > 1 && target == 42.0) {
+            const qsizetype all = AnimationBytes(frames, Config(true, 75));
+            const qsizetype lossy = AnimationBytes(frames, Config(false, q));
+            std::printf("  whole animation: lossless %lld B, lossy q%d %lld B, ratio %.2f\n",
+                        qlonglong(all), q, qlonglong(lossy), double(all) / double(lossy));
+        }
     }
+    QElapsedTimer timer;
+    timer.start();
+    const WebpPlan plan = PlanWebp(first, false, [](const WebpPlan &p) {
+        return Config(p.lossless, p.lossless ? 75 : p.quality);
+    });
+    const qint64 planMs = timer.restart();
+    // The choice before: one encode each way, lossy at 90.
+    Encode(first, Config(true, 75));
+    Encode(first, Config(false, 90));
+    std::printf("  plan: %s q%d, %lld ms (two encodes: %lld ms)\n",
+                plan.lossless ? "lossless" : "lossy", plan.quality, qlonglong(planMs),
+                qlonglong(timer.elapsed()));
     WriterRow(frames);
     if (frames.size() == 1) {
         const QByteArray sticker = EncodeStill(first, PresetFormat::Webp, 90);
