@@ -28,20 +28,28 @@ bool PreferLossless(const WebpTrial &trial)
     return double(trial.losslessBytes) <= kWorthExactness * double(trial.lossyBytes);
 }
 
-int LossyQuality(const std::function<double(int)> &psnrAt)
+WebpPlan ChooseWebp(std::size_t losslessBytes, const std::function<LossyTrial(int)> &lossyAt)
 {
-    const double target = std::min(kLooksLosslessDb, psnrAt(100) - kUnseenDb);
+    const LossyTrial best = lossyAt(100);
+    const double target = std::min(kLooksLosslessDb, best.psnr - kUnseenDb);
     // Indices into kQualities: lo falls short (or is below them), hi reaches the target.
     int lo = -1;
     int hi = int(std::size(kQualities)) - 1;
+    LossyTrial atHi = best;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (psnrAt(kQualities[mid]) >= target)
+        const LossyTrial trial = lossyAt(kQualities[mid]);
+        if (trial.psnr >= target) {
             hi = mid;
-        else
-            lo = mid;
+            atHi = trial;
+            continue;
+        }
+        lo = mid;
+        // The quality that reaches the target is higher and so no smaller.
+        if (losslessBytes > 0 && PreferLossless({losslessBytes, trial.bytes}))
+            return {true, kQualities[hi]};
     }
-    return kQualities[hi];
+    return {PreferLossless({losslessBytes, atHi.bytes}), kQualities[hi]};
 }
 
 } // namespace mimora

@@ -1,11 +1,8 @@
 #include "export/animation/WebpPlan.h"
 
-#include "export/animation/WebpChoice.h"
-
 #include <webp/decode.h>
 
 #include <cmath>
-#include <map>
 
 namespace mimora {
 
@@ -84,17 +81,12 @@ double WebpPsnr(const QImage &frame, bool alpha, const QByteArray &webp)
 
 WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor)
 {
-    // Each quality tried once; the bytes of the one chosen are kept for the comparison.
-    std::map<int, qsizetype> lossyBytes;
-    const int quality = LossyQuality([&](int q) {
-        const QByteArray lossy = EncodeWebpStill(frame, alpha, configFor({false, q}));
-        lossyBytes[q] = lossy.size();
-        return lossy.isEmpty() ? 0.0 : WebpPsnr(frame, alpha, lossy);
+    const QByteArray lossless = EncodeWebpStill(frame, alpha, configFor({true, 0}));
+    return ChooseWebp(size_t(lossless.size()), [&](int quality) {
+        const QByteArray lossy = EncodeWebpStill(frame, alpha, configFor({false, quality}));
+        return LossyTrial{size_t(lossy.size()),
+                          lossy.isEmpty() ? 0.0 : WebpPsnr(frame, alpha, lossy)};
     });
-    WebpTrial trial;
-    trial.lossyBytes = size_t(lossyBytes[quality]);
-    trial.losslessBytes = size_t(EncodeWebpStill(frame, alpha, configFor({true, 0})).size());
-    return {PreferLossless(trial), quality};
 }
 
 } // namespace mimora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/animation/WebpChoice.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -8,13 +10,6 @@
 #include <functional>
 
 namespace mimora {
-
-/** How a WebP is written: lossless, or lossy at quality. */
-struct WebpPlan
-{
-    bool lossless = true;
-    int quality = 0;
-};
 
 /** The caller's libwebp settings for a plan, so that the trials encode as the file will. */
 using WebpConfigFor = std::function<WebPConfig(const WebpPlan &)>;

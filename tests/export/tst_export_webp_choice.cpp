@@ -57,8 +57,8 @@ class TestWebpChoice : public QObject
 private slots:
     void losslessOnlyWhereHardlyLarger_data();
     void losslessOnlyWhereHardlyLarger();
-    void lossyQualityIsTheLowestThatLooksLossless_data();
-    void lossyQualityIsTheLowestThatLooksLossless();
+    void lossyAtTheLowestQualityThatLooksLossless_data();
+    void lossyAtTheLowestQualityThatLooksLossless();
     void realFrames_data();
     void realFrames();
 };
@@ -86,35 +86,50 @@ void TestWebpChoice::losslessOnlyWhereHardlyLarger()
     QCOMPARE(PreferLossless({size_t(lossless), size_t(lossy)}), keepLossless);
 }
 
-void TestWebpChoice::lossyQualityIsTheLowestThatLooksLossless_data()
+void TestWebpChoice::lossyAtTheLowestQualityThatLooksLossless_data()
 {
-    // PSNR as a line in the quality: psnr = base + slope * quality.
+    // Lossy files whose PSNR is a line in the quality, base + slope * quality, and whose bytes
+    // are 1000 × the quality.
     QTest::addColumn<double>("base");
     QTest::addColumn<double>("slope");
+    QTest::addColumn<int>("losslessBytes");
+    QTest::addColumn<bool>("lossless");
     QTest::addColumn<int>("quality");
-    QTest::newRow("reached at 84: the next step") << 0.0 << 0.5 << 85;
-    QTest::newRow("reached at 85 exactly") << 20.75 << 0.25 << 85;
-    QTest::newRow("reached at the lowest") << 42.0 << 0.01 << 50;
-    QTest::newRow("reached only at 100") << 22.0 << 0.2 << 100;
+    QTest::addColumn<int>("maxEncodes");
+    const int failed = 0;
+    QTest::newRow("reached at 84: the next step") << 0.0 << 0.5 << failed << false << 85 << 5;
+    QTest::newRow("reached at 85 exactly") << 20.75 << 0.25 << failed << false << 85 << 5;
+    QTest::newRow("reached at the lowest") << 42.0 << 0.01 << failed << false << 50 << 5;
+    QTest::newRow("reached only at 100") << 22.0 << 0.2 << failed << false << 100 << 5;
+    QTest::newRow("reached between 93 and 96") << 0.0 << 0.44 << failed << false << 96 << 5;
     // Grain no lossy file keeps: 100 gives 32 dB, 96 is within half a dB of it.
-    QTest::newRow("never: the lowest near 100's") << 22.0 << 0.1 << 96;
-    QTest::newRow("reached between 93 and 96") << 0.0 << 0.44 << 96;
-    QTest::newRow("never, flat: the lowest") << 30.0 << 0.0 << 50;
+    QTest::newRow("never: the lowest near 100's") << 22.0 << 0.1 << failed << false << 96 << 5;
+    QTest::newRow("never, flat: the lowest") << 30.0 << 0.0 << failed << false << 50 << 5;
+    // Against lossless: 85 looks lossless, at 85 000 bytes.
+    QTest::newRow("lossless 1.44 times") << 0.0 << 0.5 << 122'400 << false << 85 << 5;
+    QTest::newRow("lossless a fifth more") << 0.0 << 0.5 << 102'000 << true << 0 << 5;
+    // 75 falls short and is already far larger: no need to look further.
+    QTest::newRow("lossless a fifth, at once") << 0.0 << 0.5 << 17'000 << true << 0 << 2;
 }
 
-void TestWebpChoice::lossyQualityIsTheLowestThatLooksLossless()
+void TestWebpChoice::lossyAtTheLowestQualityThatLooksLossless()
 {
     QFETCH(double, base);
     QFETCH(double, slope);
+    QFETCH(int, losslessBytes);
+    QFETCH(bool, lossless);
     QFETCH(int, quality);
-    QList<int> asked;
-    const int chosen = LossyQuality([&](int q) {
-        asked.append(q);
-        return base + slope * q;
+    QFETCH(int, maxEncodes);
+    int encodes = 0;
+    const WebpPlan plan = ChooseWebp(size_t(losslessBytes), [&](int q) {
+        ++encodes;
+        return LossyTrial{size_t(1000 * q), base + slope * q};
     });
-    QCOMPARE(chosen, quality);
+    QCOMPARE(plan.lossless, lossless);
+    if (!lossless)
+        QCOMPARE(plan.quality, quality);
     // A few encodes, not one for every step.
-    QVERIFY2(asked.size() <= 5, qPrintable(QString::number(asked.size())));
+    QVERIFY2(encodes <= maxEncodes, qPrintable(QString::number(encodes)));
 }
 
 void TestWebpChoice::realFrames_data()
