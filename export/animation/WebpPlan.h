@@ -27,9 +27,8 @@ bool ImportWebpPicture(const QImage &frame, bool alpha, WebPPicture &picture);
 QByteArray EncodeWebpStill(const QImage &frame, bool alpha, const WebPConfig &config);
 
 /**
- * Chooses lossless or lossy, and the lossy quality, for frame by encoding it both ways: lossy at
- * the lowest quality whose file looks like the original, lossless where that is not much larger
- * or no lossy file looks the same (PreferLossless). A few encodes of the frame: for a worker.
+ * Chooses lossless or lossy, and the lossy quality, for frame by encoding it both ways and
+ * measuring the lossy files (ChooseWebp). A few encodes of the frame: for a worker thread.
  */
 WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor);
 

@@ -20,7 +20,8 @@ WebPConfig Config(const WebpPlan &plan, bool quick)
     if (quick) {
         // Less search for a smaller file: a clip coming onto the canvas is waited for.
         config.method = plan.lossless ? 0 : 2;
-        config.quality = plan.lossless ? 25 : float(plan.quality);
+        if (plan.lossless)
+            config.quality = 25;
         config.use_sharp_yuv = 0;
     }
     return config;
