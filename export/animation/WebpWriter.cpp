@@ -1,59 +1,30 @@
 #include "export/animation/WebpWriter.h"
 
-#include "export/animation/WebpChoice.h"
+#include "export/animation/WebpPlan.h"
 
-#include <webp/encode.h>
 #include <webp/mux.h>
 
 namespace mimora {
 
 namespace {
 
-constexpr float kLossyQuality = 90;
-
-WebPConfig Config(bool lossless)
+WebPConfig Config(const WebpPlan &plan, bool quick)
 {
     WebPConfig config;
     WebPConfigInit(&config);
-    config.lossless = lossless ? 1 : 0;
-    config.quality = lossless ? 75 : kLossyQuality; // for lossless: effort
+    config.lossless = plan.lossless ? 1 : 0;
+    config.quality = plan.lossless ? 75 : float(plan.quality); // for lossless: effort
     config.method = 4;
-    config.use_sharp_yuv = lossless ? 0 : 1;
+    config.use_sharp_yuv = plan.lossless ? 0 : 1;
     config.thread_level = 1;
+    if (quick) {
+        // Less search for a smaller file: a clip coming onto the canvas is waited for.
+        config.method = plan.lossless ? 0 : 2;
+        if (plan.lossless)
+            config.quality = 25;
+        config.use_sharp_yuv = 0;
+    }
     return config;
-}
-
-// A picture that reads the frame's pixels; QImage's 32-bit RGB is BGRA in memory.
-bool Import(const QImage &frame, WebPPicture &picture, bool alpha)
-{
-    WebPPictureInit(&picture);
-    picture.width = frame.width();
-    picture.height = frame.height();
-    picture.use_argb = 1;
-    return (alpha ? WebPPictureImportBGRA(&picture, frame.constBits(), int(frame.bytesPerLine()))
-                  : WebPPictureImportBGRX(&picture, frame.constBits(),
-                                          int(frame.bytesPerLine()))) != 0;
-}
-
-// The size of one frame encoded still, and its PSNR, to weigh lossless against lossy.
-size_t StillSize(const QImage &frame, const WebPConfig &config, bool alpha, double *psnr = nullptr)
-{
-    WebPPicture picture;
-    if (!Import(frame, picture, alpha))
-        return 0;
-    WebPMemoryWriter writer;
-    WebPMemoryWriterInit(&writer);
-    picture.writer = WebPMemoryWrite;
-    picture.custom_ptr = &writer;
-    WebPAuxStats stats = {};
-    picture.stats = &stats;
-    const bool ok = WebPEncode(&config, &picture) != 0;
-    const size_t size = ok ? writer.size : 0;
-    if (psnr)
-        *psnr = double(stats.PSNR[3]); // all channels
-    WebPMemoryWriterClear(&writer);
-    WebPPictureFree(&picture);
-    return size;
 }
 
 } // namespace
@@ -103,20 +74,14 @@ bool WebpWriter::add(const QImage &input, int delayMs)
     }
     if (!m_decided) {
         m_decided = true;
-        WebpTrial trial;
-        trial.losslessBytes = StillSize(frame, Config(true), m_keepAlpha);
-        trial.lossyBytes = StillSize(frame, Config(false), m_keepAlpha, &trial.lossyPsnr);
-        m_lossless = PreferLossless(trial);
-        m_encoder->config = Config(m_lossless);
-        if (m_quick) {
-            // Less search for a smaller file: a clip coming onto the canvas is waited for.
-            m_encoder->config.method = m_lossless ? 0 : 2;
-            m_encoder->config.quality = m_lossless ? 25 : kLossyQuality;
-            m_encoder->config.use_sharp_yuv = 0;
-        }
+        const bool quick = m_quick;
+        const WebpPlan plan =
+            PlanWebp(frame, m_keepAlpha, [quick](const WebpPlan &p) { return Config(p, quick); });
+        m_lossless = plan.lossless;
+        m_encoder->config = Config(plan, quick);
     }
     WebPPicture picture;
-    if (!Import(frame, picture, m_keepAlpha)) {
+    if (!ImportWebpPicture(frame, m_keepAlpha, picture)) {
         m_failed = true;
         return false;
     }

@@ -10,9 +10,10 @@ namespace mimora {
 
 /**
  * Writes opaque frames as an animated WebP through libwebp's WebPAnimEncoder, which stores
- * each frame as what changed from the one before. Lossless or lossy as the first frame shows is
- * better for its bytes (PreferLossless): lossy for photographs, film and soft gradients, with
- * the sharp RGB to YUV conversion that keeps coloured edges such as a caption's crisp.
+ * each frame as what changed from the one before. Lossless or lossy, and the lossy quality, as
+ * the first frame shows is better for its bytes (PlanWebp): lossy for photographs, film and soft
+ * gradients, with the sharp RGB to YUV conversion that keeps coloured edges such as a caption's
+ * crisp.
  */
 class WebpWriter
 {

@@ -1,12 +1,11 @@
 #include "export/presets/StillEncoders.h"
 
+#include "export/animation/WebpPlan.h"
 #include "export/still/ImageStripSource.h"
 #include "export/still/JpegWriter.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-
-#include <webp/encode.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -48,36 +47,27 @@ QByteArray Jpeg(const QImage &image, int quality)
     return bytes;
 }
 
-int WriteToArray(const uint8_t *data, size_t size, const WebPPicture *picture)
+// The sticker search's best quality: there the file is as lossless or lossy WebP chooses.
+constexpr int kBestWebpQuality = 90;
+
+WebPConfig WebpConfig(const WebpPlan &plan)
 {
-    static_cast<QByteArray *>(picture->custom_ptr)
-        ->append(reinterpret_cast<const char *>(data), qsizetype(size));
-    return 1;
+    WebPConfig config;
+    WebPConfigPreset(&config, WEBP_PRESET_PICTURE, plan.lossless ? 75 : float(plan.quality));
+    config.lossless = plan.lossless ? 1 : 0;
+    config.use_sharp_yuv = plan.lossless ? 0 : 1;
+    config.method = 5;
+    return config;
 }
 
 QByteArray Webp(const QImage &image, int quality)
 {
-    WebPConfig config;
-    if (!WebPConfigPreset(&config, WEBP_PRESET_PICTURE, float(quality)))
-        return {};
-    config.use_sharp_yuv = 1;
-    config.method = 5;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    WebPPicture picture;
-    if (!WebPPictureInit(&picture))
-        return {};
-    picture.use_argb = 1;
-    picture.width = argb.width();
-    picture.height = argb.height();
-    // Format_ARGB32 is B, G, R, A in memory on the little-endian machines this runs on.
-    if (!WebPPictureImportBGRA(&picture, argb.constBits(), int(argb.bytesPerLine())))
-        return {};
-    QByteArray bytes;
-    picture.writer = WriteToArray;
-    picture.custom_ptr = &bytes;
-    const bool ok = WebPEncode(&config, &picture) != 0;
-    WebPPictureFree(&picture);
-    return ok ? bytes : QByteArray();
+    const bool alpha = image.hasAlphaChannel();
+    const QImage frame =
+        image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const WebpPlan plan =
+        quality >= kBestWebpQuality ? PlanWebp(frame, alpha, WebpConfig) : WebpPlan{false, quality};
+    return EncodeWebpStill(frame, alpha, WebpConfig(plan));
 }
 
 } // namespace

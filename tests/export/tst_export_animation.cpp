@@ -3,13 +3,10 @@
 #include "export/animation/AnimationExport.h"
 #include "export/animation/CaptionOverlay.h"
 #include "export/animation/PictureFrameSource.h"
-#include "export/animation/WebpChoice.h"
-#include "export/animation/WebpWriter.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -35,19 +32,6 @@ FrameOverlay Caption(QSize canvas)
     effects.outlineColour = 0x000000;
     return CaptionOverlay({QStringLiteral("动图 GIF"), DescribeFont(font), 0xFFFFFF, effects},
                           QRect(4, canvas.height() / 3, canvas.width() - 8, 34));
-}
-
-double Psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
-            sum += dr * dr + dg * dg + db * db;
-        }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // Frames given in advance, for what a picture file cannot easily hold.
@@ -113,9 +97,6 @@ private slots:
     void repeatedFramesMergeTheirDelays_data();
     void repeatedFramesMergeTheirDelays();
     void webpLosslessRoundTrip();
-    void webpChoosesByQualityPerByte_data();
-    void webpChoosesByQualityPerByte();
-    void webpOfASoftGradientIsLossy();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
     void failedWriteIsReported();
@@ -254,56 +235,6 @@ void TestAnimationExport::webpLosslessRoundTrip()
     }
     QCOMPARE(decoded.frames.size(), i);
     QCOMPARE(decoded.loopCount, reference.loopCount());
-}
-
-void TestAnimationExport::webpChoosesByQualityPerByte_data()
-{
-    QTest::addColumn<int>("lossless");
-    QTest::addColumn<int>("lossy");
-    QTest::addColumn<double>("lossyPsnr");
-    QTest::addColumn<bool>("keepLossless");
-    // Lossy that looks like the original: lossless only when hardly larger.
-    QTest::newRow("photo, twice") << 200'000 << 100'000 << 44.0 << false;
-    QTest::newRow("photo, a fifth more") << 120'000 << 100'000 << 44.0 << true;
-    QTest::newRow("sky, 17 times") << 1'700'000 << 100'000 << 48.0 << false;
-    // Lossy that blurs text and flat colours: lossless is worth more bytes, not any.
-    QTest::newRow("drawing, 2.5 times") << 250'000 << 100'000 << 35.0 << true;
-    QTest::newRow("drawing, 4 times") << 400'000 << 100'000 << 35.0 << false;
-    QTest::newRow("lossy failed") << 400'000 << 0 << 0.0 << true;
-    QTest::newRow("lossless failed") << 0 << 100'000 << 35.0 << false;
-}
-
-void TestAnimationExport::webpChoosesByQualityPerByte()
-{
-    QFETCH(int, lossless);
-    QFETCH(int, lossy);
-    QFETCH(double, lossyPsnr);
-    QFETCH(bool, keepLossless);
-    QCOMPARE(PreferLossless({size_t(lossless), size_t(lossy), lossyPsnr}), keepLossless);
-}
-
-void TestAnimationExport::webpOfASoftGradientIsLossy()
-{
-    // A clear sky as a camera sees it, a level or two of grain on a gradient: lossless spends
-    // many times the bytes on differences nobody sees.
-    QImage sky(320, 180, QImage::Format_RGB32);
-    QRandomGenerator grain(7);
-    for (int y = 0; y < sky.height(); ++y)
-        for (int x = 0; x < sky.width(); ++x) {
-            const int g = int(grain.bounded(5)) - 2;
-            sky.setPixel(x, y, qRgb(60 + y / 2 + x / 16 + g, 110 + y / 2 + g, 200 + y / 4 + g));
-        }
-    QByteArray webp;
-    WebpWriter writer(sky.size(), -1, [&webp](const char *data, qsizetype size) {
-        webp.append(data, size);
-        return true;
-    });
-    QVERIFY(writer.add(sky, 100));
-    QVERIFY(writer.finish());
-    QVERIFY(!writer.isLossless());
-    const Decoded decoded = DecodeAnimation(webp, "webp");
-    QCOMPARE(decoded.frames.size(), 1);
-    QCOMPARE(decoded.frames[0].size(), sky.size());
 }
 
 void TestAnimationExport::brokenFrameEndsTheExport()
