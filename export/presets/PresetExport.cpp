@@ -205,8 +205,11 @@ bool EncodesFrames(const ExportPreset &preset, PresetFormat format, bool animate
 PresetExportResult EncodeForPreset(const AnimationSnapshot &snapshot, const ExportPreset &preset,
                                    AnimationExportControl &control)
 {
-    return EncodeForPreset({[snapshot] { return SnapshotFrames(snapshot); }, snapshot.isAnimated(),
-                            CaptionColours(snapshot.shown)},
+    // A sticker keeps what the picture leaves see-through, where its format can.
+    const bool seeThrough = preset.fit == PresetFit::Box &&
+                            FormatFor(preset, snapshot.isAnimated()) != PresetFormat::Jpeg;
+    return EncodeForPreset({[snapshot, seeThrough] { return SnapshotFrames(snapshot, seeThrough); },
+                            snapshot.isAnimated(), CaptionColours(snapshot.shown)},
                            preset, control);
 }
 

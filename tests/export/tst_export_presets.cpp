@@ -221,6 +221,50 @@ AnimationSnapshot Snapshot(const QImage &first, QByteArray animation)
     return snapshot;
 }
 
+// A GIF's frames as a viewer shows them, see-through pixels kept.
+QList<QImage> SeeThroughFrames(const QByteArray &gif)
+{
+    QBuffer file;
+    file.setData(gif);
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file, "gif");
+    QList<QImage> frames;
+    QImage frame;
+    while (reader.read(&frame))
+        frames.append(frame.convertToFormat(QImage::Format_ARGB32));
+    return frames;
+}
+
+// A sticker of its own: a disc on nothing, a little bluer each frame, and a red square that
+// appears on frame 2.
+class StickerFrames final : public AnimationSource
+{
+public:
+    QSize size() const override { return {200, 100}; }
+    int frameCount() override { return 4; }
+    int loopCount() override { return -1; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_given == 4)
+            return std::nullopt;
+        QImage frame(size(), QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 160, 60 + 30 * m_given));
+        painter.drawEllipse(QPoint(50, 50), 40, 40);
+        if (m_given >= 2)
+            painter.fillRect(140, 30, 30, 30, QColor(210, 30, 30));
+        painter.end();
+        ++m_given;
+        return PictureFrame{frame, 80};
+    }
+    bool failed() const override { return false; }
+
+private:
+    int m_given = 0;
+};
+
 } // namespace
 
 class ExportPresetsTest : public QObject
@@ -521,13 +565,9 @@ private slots:
         const PresetExportResult sticker = EncodeForPreset(snapshot, Preset("微信表情"), control);
         QVERIFY(sticker.saved.ok && sticker.format == PresetFormat::Gif);
         QCOMPARE(sticker.pictureSize, QSize(240, 120));
-        QBuffer file;
-        file.setData(sticker.bytes);
-        file.open(QIODevice::ReadOnly);
-        QImageReader reader(&file, "gif");
-        int frames = 0;
-        QImage frame;
-        for (; reader.read(&frame); ++frames) {
+        const QList<QImage> frames = SeeThroughFrames(sticker.bytes);
+        QCOMPARE(frames.size(), 6);
+        for (const QImage &frame : frames) {
             QCOMPARE(frame.size(), QSize(240, 240));
             for (const int y : {0, 59, 180, 239})
                 for (const int x : {0, 120, 239})
@@ -536,7 +576,24 @@ private slots:
                 for (const int x : {0, 120, 239})
                     QCOMPARE(qAlpha(frame.pixel(x, y)), 255);
         }
-        QCOMPARE(frames, 6);
+
+        // A picture see-through of its own stays so where it is throughout, in its bars.
+        StickerFrames own;
+        const QByteArray ownGif = GifOf(own);
+        const PresetExportResult kept = EncodeForPreset(
+            Snapshot(DecodeAnimation(ownGif).frames.first(), ownGif), Preset("微信表情"), control);
+        QVERIFY(kept.saved.ok);
+        const QList<QImage> keptFrames = SeeThroughFrames(kept.bytes);
+        QCOMPARE(keptFrames.size(), 4);
+        // The picture is 240 × 120 from y = 60: 1.2 file pixels to one of the picture's.
+        const auto at = [](int x, int y) { return QPoint(x * 6 / 5, 60 + y * 6 / 5); };
+        for (int i = 0; i < 4; ++i) {
+            const QImage &frame = keptFrames[i];
+            for (const QPoint p : {QPoint(120, 20), at(110, 50), at(195, 95), at(2, 2)})
+                QCOMPARE(qAlpha(frame.pixel(p)), 0);
+            QCOMPARE(frame.pixelColor(at(50, 50)), QColor(30, 160, 60 + 30 * i));
+            QCOMPARE(frame.pixel(at(155, 45)), i >= 2 ? qRgb(210, 30, 30) : 0u);
+        }
     }
 
     void stillLetterboxedSeeThrough()
