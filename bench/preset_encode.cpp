@@ -1,7 +1,8 @@
 // Makes a clip's file for a preset as 导出为 does, for bench/presets_vs_ffmpeg.sh:
 //   preset_encode PRESET WxH DELAY_MS IN.rgb OUT
 // PRESET is the preset's tag (see ExportPreset.cpp); IN holds raw 8-bit RGB frames, each
-// DELAY_MS long. Prints the file's bytes, its picture size, frames, encodes tried and seconds.
+// DELAY_MS long. Prints the file's bytes, its size, the picture's size in it, frames, encodes
+// tried and seconds.
 #include "export/presets/PresetExport.h"
 
 #include <QElapsedTimer>
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
     QFile out(QString::fromLocal8Bit(argv[5]));
     if (!out.open(QIODevice::WriteOnly) || out.write(result.bytes) != result.bytes.size())
         return 1;
-    std::printf("%lld %dx%d %d %d %.2f\n", qlonglong(result.bytes.size()), result.size.width(),
-                result.size.height(), result.frames, result.attempts, seconds);
+    std::printf("%lld %dx%d %dx%d %d %d %.2f\n", qlonglong(result.bytes.size()),
+                result.size.width(), result.size.height(), result.pictureSize.width(),
+                result.pictureSize.height(), result.frames, result.attempts, seconds);
     return 0;
 }

@@ -61,13 +61,16 @@ ffmpeg_recipe() { # clip fit WxH limit out still -> seconds; scales down until t
     awk -v ns=$((end - start)) 'BEGIN { printf "%.2f", ns / 1e9 }'
 }
 
-quality() { # file frames box? -> "psnr ssim bandpsnr" against the clip itself: the picture
-    # (inside the bars of a box) scaled back to the clip's size, dropped frames repeated
-    local log w h crop=""
+quality() { # file frames box? [WxH] -> "psnr ssim bandpsnr" against the clip itself: the
+    # picture (inside the bars of a box, WxH where given) scaled back to the clip's size, dropped
+    # frames repeated
+    local log w h pw ph crop=""
     IFS=x read -r w h < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$1")
     if [ "$3" = box ]; then
-        # The clip is wider than high: it fills the box's width, centred between bars.
-        crop="crop=$w:$((w * 9 / 16)):0:$(((h - w * 9 / 16) / 2)),"
+        # The clip is wider than high: unless told otherwise it fills the box's width.
+        pw=$w ph=$((w * 9 / 16))
+        if [ -n "${4:-}" ]; then IFS=x read -r pw ph <<<"$4"; fi
+        crop="crop=$pw:$ph:$(((w - pw) / 2)):$(((h - ph) / 2)),"
     fi
     log=$(ffmpeg -hide_banner -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$name.rgb" \
         -lavfi "[0]fps=$rate,${crop}scale=$size:flags=bicubic,format=gbrp,split=3[a0][a1][a2];[1]format=gbrp,split=3[b0][b1][b2];[a0][b0]psnr;[a1][b1]ssim;[a2]boxblur=4:1[c];[b2]boxblur=4:1[d];[c][d]psnr" \
@@ -91,11 +94,13 @@ for name in "${clips[@]}"; do
         full=$(fitted "$fit" "$bw" "$bh")
         kind=anim ext=gif frames=45
         if [ "$tag" = telegram ]; then kind=still ext=webp frames=1; fi
-        read -r bytes got nframes tries secs < <("$encode" "$tag" $size $delay "$work/$name.rgb" "$work/ours.$ext" || true)
+        read -r bytes got picture nframes tries secs < <("$encode" "$tag" $size $delay "$work/$name.rgb" "$work/ours.$ext" || true)
         if [ "$bytes" = nothing ]; then
             printf '%-8s %-9s %-7s %9s\n' "$name" "$tag" Mimora "nothing fits"
         else
-            read -r psnr ssim band < <(quality "$work/ours.$ext" $frames "$fit")
+            read -r psnr ssim band < <(quality "$work/ours.$ext" $frames "$fit" "$picture")
+            # A box's picture that uses less of it: both sizes.
+            if [ "$fit" = box ] && [ "$picture" != "$(fitted long "$bw")" ]; then got="$got/$picture"; fi
             printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s %s\n' "$name" "$tag" Mimora "$bytes" "$got" \
                 "$psnr" "$ssim" "$band" "$secs" "$nframes/$tries"
         fi

@@ -72,14 +72,14 @@ AnimationSnapshot TakeAnimationSnapshot(const CanvasView &canvas, const QList<QW
     return snapshot;
 }
 
-std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapshot)
+std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapshot, bool seeThrough)
 {
     if (!snapshot.isAnimated())
         return std::make_unique<ShownFrame>(snapshot.shown);
     const CanvasPicture &canvas = snapshot.shown.canvas;
     return std::make_unique<PictureFrameSource>(
         snapshot.animation,
-        CanvasLook{canvas.size, canvas.stretched, canvas.background, canvas.band},
+        CanvasLook{canvas.size, canvas.stretched, canvas.background, canvas.band, seeThrough},
         CaptionsOver(snapshot, snapshot.frameCount), DecodeLimits{}, snapshot.timeline);
 }
 

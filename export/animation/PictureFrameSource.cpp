@@ -68,10 +68,11 @@ std::optional<PictureFrame> PictureFrameSource::next()
 
 QImage PictureFrameSource::finish(const QImage &picture, int index) const
 {
-    QImage out(m_look.size, QImage::Format_RGB32);
+    QImage out(m_look.size,
+               m_look.seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    out.fill(m_look.background);
+    out.fill(m_look.seeThrough ? QColor(Qt::transparent) : m_look.background);
     QPainter painter(&out);
     painter.fillRect(BandArea(m_look.size, m_look.band), Qt::white);
     const QRect area = PictureArea(m_look.size, m_look.band);

@@ -21,6 +21,8 @@ struct CanvasLook
     bool stretched = false; // the picture stretched to the canvas, else at its size, top left
     QColor background;      // what the canvas shows where the picture does not reach
     PictureBand band;       // the white caption band above or below the picture, if any
+    // What the picture leaves see-through stays so, on no background.
+    bool seeThrough = false;
 };
 
 /**

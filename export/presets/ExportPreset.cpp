@@ -118,7 +118,8 @@ QSize FittedSize(const ExportPreset &preset, QSize picture, double scale)
     switch (preset.fit) {
     case PresetFit::Box:
         factor = std::min(double(preset.bound.width()) / picture.width(),
-                          double(preset.bound.height()) / picture.height());
+                          double(preset.bound.height()) / picture.height()) *
+                 std::clamp(scale, 0.0, 1.0);
         break;
     case PresetFit::LongSide:
         factor = std::min(1.0, preset.bound.width() / longSide) * std::clamp(scale, 0.0, 1.0);

@@ -58,17 +58,20 @@ ExportPreset CustomPreset(const CustomExport &custom);
 
 /**
  * The size the picture takes in the file at the preset's bound times scale (0 < scale <= 1;
- * below 1 only where the fit is LongSide): never empty for a picture that is not.
+ * below 1 only where the preset may shrink): never empty for a picture that is not.
  */
 QSize FittedSize(const ExportPreset &preset, QSize picture, double scale = 1.0);
 
 /** The file's size: FittedSize, or the box for a Box fit. */
 QSize FileSize(const ExportPreset &preset, QSize picture, double scale = 1.0);
 
-/** Whether the search may make the picture smaller than the preset's bound. */
+/**
+ * Whether the search may make the picture smaller than the preset's bound; in a box the file
+ * keeps the box's size, the picture centred in wider bars.
+ */
 inline bool MayShrink(const ExportPreset &preset)
 {
-    return preset.fit == PresetFit::LongSide;
+    return preset.fit != PresetFit::LongSideExactly;
 }
 
 /** The format the preset writes for a still picture or an animation. */

@@ -29,9 +29,9 @@ QImage FitInto(const QImage &image, QSize fitted, QSize file, QColor fill)
 }
 
 FittedFrames::FittedFrames(std::unique_ptr<AnimationSource> source, QSize fitted, QSize file,
-                           int frameStep, int maxFrames)
+                           int frameStep, int maxFrames, QColor fill)
     : m_source(std::move(source)), m_fitted(fitted), m_file(file), m_step(std::max(frameStep, 1)),
-      m_maxFrames(std::max(maxFrames, 1))
+      m_maxFrames(std::max(maxFrames, 1)), m_fill(fill)
 {}
 
 int FittedFrames::frameCount()
@@ -62,7 +62,7 @@ std::optional<PictureFrame> FittedFrames::next()
     ++m_given;
     if (kept->image.isNull())
         return kept; // no memory for it: the encoder says so
-    kept->image = FitInto(kept->image, m_fitted, m_file, Qt::white);
+    kept->image = FitInto(kept->image, m_fitted, m_file, m_fill);
     return kept;
 }
 

@@ -16,7 +16,7 @@ namespace mimora {
 QImage FitInto(const QImage &image, QSize fitted, QSize file, QColor fill);
 
 /**
- * Another source's frames fitted to a file's size (see FitInto, on white), keeping one frame of
+ * Another source's frames fitted to a file's size (see FitInto, on fill), keeping one frame of
  * every frameStep, shown as long as all of them together, and at most maxFrames frames. Keeps
  * the sum and count of the delays it saw, for the frame rate.
  */
@@ -24,7 +24,7 @@ class FittedFrames final : public AnimationSource
 {
 public:
     FittedFrames(std::unique_ptr<AnimationSource> source, QSize fitted, QSize file, int frameStep,
-                 int maxFrames);
+                 int maxFrames, QColor fill = Qt::white);
 
     QSize size() const override { return m_file; }
     int frameCount() override;
@@ -41,6 +41,7 @@ private:
     QSize m_file;
     int m_step;
     int m_maxFrames;
+    QColor m_fill;
     int m_given = 0;
     qint64 m_delaySum = 0;
     int m_delays = 0;

@@ -20,8 +20,13 @@ namespace {
 // Encodes an animation takes at most; a still is quick, so it may take more.
 constexpr int kAnimationAttempts = 7;
 constexpr int kStillAttempts = 12;
-// The search shrinks a picture no further than this long side.
+// The search shrinks a picture no further than this long side, and a box's picture no further
+// than to this share of the box.
 constexpr int kSmallestSide = 48;
+constexpr double kSmallestInBox = 0.5;
+// In a box, shrinking is guessed to cost twice what it does elsewhere: the search turns to it
+// after frames and colours, and keeps it only where its file measures better.
+constexpr double kBoxShrinkCost = 2.0;
 // A GIF frame shorter than this is shown for 100 ms by browsers and chat programs.
 constexpr int kShortestDelayMs = 20;
 
@@ -36,6 +41,7 @@ struct Pass
     bool sourceFailed = false;
     int frames = 0;
     QSize fileSize;
+    QSize fitted;
     int meanDelayMs = 0;
 };
 
@@ -65,7 +71,17 @@ SearchSpace SpaceFor(const ExportPreset &preset, PresetFormat format, QSize pict
     const QSize full = FittedSize(preset, picture);
     const int longSide = std::max(full.width(), full.height());
     space.minScale = longSide > kSmallestSide ? double(kSmallestSide) / longSide : 1.0;
+    if (preset.fit == PresetFit::Box) {
+        space.minScale = std::max(space.minScale, kSmallestInBox);
+        space.shrinkCost = kBoxShrinkCost;
+    }
     return space;
+}
+
+// Empty bars are see-through where the format can show it.
+QColor BarFill(PresetFormat format)
+{
+    return format == PresetFormat::Jpeg ? QColor(Qt::white) : QColor(Qt::transparent);
 }
 
 // The animation's frames fitted and encoded as GIF or WebP; stops once over limit.
@@ -75,10 +91,10 @@ Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetF
     Pass pass;
     auto frames = input.make();
     const QSize picture = frames->size();
-    const QSize fitted = FittedSize(preset, picture, setting.scale);
+    pass.fitted = FittedSize(preset, picture, setting.scale);
     pass.fileSize = FileSize(preset, picture, setting.scale);
-    FittedFrames source(std::move(frames), fitted, pass.fileSize, setting.frameStep,
-                        preset.firstFrameOnly ? 1 : INT_MAX);
+    FittedFrames source(std::move(frames), pass.fitted, pass.fileSize, setting.frameStep,
+                        preset.firstFrameOnly ? 1 : INT_MAX, BarFill(format));
 
     int done = 0;
     AnimationExportControl own;
@@ -127,11 +143,10 @@ Pass EncodeShown(const QImage &shown, const ExportPreset &preset, PresetFormat f
                  const EncodeSetting &setting)
 {
     Pass pass;
-    const QSize fitted = FittedSize(preset, shown.size(), setting.scale);
+    pass.fitted = FittedSize(preset, shown.size(), setting.scale);
     pass.fileSize = FileSize(preset, shown.size(), setting.scale);
-    // Empty bars are see-through where the format can show it.
-    const QColor fill = format == PresetFormat::Png ? QColor(Qt::transparent) : QColor(Qt::white);
-    pass.bytes = EncodeStill(FitInto(shown, fitted, pass.fileSize, fill), format, setting.quality);
+    pass.bytes = EncodeStill(FitInto(shown, pass.fitted, pass.fileSize, BarFill(format)), format,
+                             setting.quality);
     pass.failed = pass.bytes.isEmpty();
     pass.size = pass.bytes.size();
     pass.frames = 1;
@@ -190,8 +205,11 @@ bool EncodesFrames(const ExportPreset &preset, PresetFormat format, bool animate
 PresetExportResult EncodeForPreset(const AnimationSnapshot &snapshot, const ExportPreset &preset,
                                    AnimationExportControl &control)
 {
-    return EncodeForPreset({[snapshot] { return SnapshotFrames(snapshot); }, snapshot.isAnimated(),
-                            CaptionColours(snapshot.shown)},
+    // A sticker keeps what the picture leaves see-through, where its format can.
+    const bool seeThrough = preset.fit == PresetFit::Box &&
+                            FormatFor(preset, snapshot.isAnimated()) != PresetFormat::Jpeg;
+    return EncodeForPreset({[snapshot, seeThrough] { return SnapshotFrames(snapshot, seeThrough); },
+                            snapshot.isAnimated(), CaptionColours(snapshot.shown)},
                            preset, control);
 }
 
@@ -269,6 +287,7 @@ PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset
     }
     result.bytes = std::move(kept.bytes);
     result.size = kept.fileSize;
+    result.pictureSize = kept.fitted;
     result.frames = kept.frames;
     result.partial = kept.sourceFailed;
     result.saved.ok = true;

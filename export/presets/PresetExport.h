@@ -25,8 +25,9 @@ struct PresetExportResult
     /** The file's bytes, for the clipboard. */
     QByteArray bytes;
     PresetFormat format = PresetFormat::Png;
-    /** The picture's size in the file. */
+    /** The file's size, and the picture's in it (smaller in a box's bars). */
     QSize size;
+    QSize pictureSize;
     int frames = 0;
     /** An animation of which only the first frame went out, the format taking no more. */
     bool firstFrameOnly = false;

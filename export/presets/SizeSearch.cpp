@@ -84,7 +84,7 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
 
 double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRoute route)
 {
-    double loss = 20.0 * std::log10(1.0 / setting.scale);
+    double loss = space.shrinkCost * 20.0 * std::log10(1.0 / setting.scale);
     // Dropped frames show as stutter, and on grain or film every kept frame stands where a
     // different one was: measured, a halved frame rate usually costs more than a halved
     // palette.

@@ -31,6 +31,11 @@ struct SearchSpace
     bool mayShrink = false;
     /** The smallest scale the picture may go to, where it may shrink at all. */
     double minScale = 1.0;
+    /**
+     * How dear a smaller picture is guessed to look beside fewer frames or colours: above 1 it
+     * is tried after them (a sticker shrunk inside its box leaves it emptier).
+     */
+    double shrinkCost = 1.0;
 };
 
 /** Every setting the search may pick for space, each allowed one once. */

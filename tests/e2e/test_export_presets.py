@@ -138,6 +138,42 @@ def test_a_preset_exports_an_animation_and_a_still(mimora, drag_source, folder, 
     assert len(list(desktop.iterdir())) == 2, "not one file for each export"
 
 
+def test_a_wide_animation_sits_in_see_through_bars(mimora, drag_source, folder):
+    # 320 × 240 in the 240 × 240 box: the picture takes rows 30 to 209, the rest are bars.
+    wide = folder / "wide.gif"
+    frames = []
+    for i, colour in enumerate(COLOURS):
+        frame = Image.new("RGB", (320, 240), colour)
+        frame.paste((128, 128, 128), (100 + 30 * i, 20, 140 + 30 * i, 60))
+        frames.append(frame)
+    frames[0].save(wide, save_all=True, append_images=frames[1:], duration=120, loop=0)
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [wide], 100, 100)
+    mimora.wait_for_canvas((320, 240))
+
+    export_as(mimora, True, PRESETS["微信表情"]["index"])
+    width, height, length, path = exported(mimora, 1)
+    dismiss(mimora, "导出为 微信表情", folder, "message-wide")
+    data = (mimora.home / "Desktop" / os.path.basename(path)).read_bytes()
+    assert len(data) == length <= 500_000, f"{len(data)} bytes"
+    written = Image.open(io.BytesIO(data))
+    assert written.format == "GIF" and written.size == (width, height) == (240, 240)
+    assert written.n_frames == 4
+    for i in range(4):
+        written.seek(i)
+        frame = written.convert("RGBA")
+        frame.save(folder / f"wide-{i}.png")
+        alpha = frame.getchannel("A")
+        for bar in ((0, 0, 240, 30), (0, 210, 240, 240)):
+            assert alpha.crop(bar).getextrema() == (0, 0), f"frame {i}: a bar is not see-through"
+        picture = (0, 30, 240, 210)
+        assert alpha.crop(picture).getextrema() == (255, 255), f"frame {i}: the picture is not opaque"
+        assert frame.crop(picture).getpixel((10, 10)) == COLOURS[i] + (255,)
+        text, _ = dark_and_light(frame.crop(picture))
+        assert text > 40, f"frame {i} lost the caption's text: {text}"
+    check_clipboard(mimora, "GIF", data)
+
+
 def test_a_limit_nothing_meets_writes_nothing_and_says_why(mimora, drag_source, folder):
     # Noise in every frame: no size, frame rate or palette brings it into 1 kB.
     picture = folder / "noise.gif"

@@ -104,6 +104,7 @@ private slots:
     void stillAreaStaysAsShownWhenPaletteChanges();
     void unchangedPixelsContinueRunsOfTheirColour();
     void ditheringSmoothsGradientsOnly();
+    void seeThroughPixelsStaySeeThrough();
 };
 
 void TestGifQuantiser::palette_data()
@@ -365,3 +366,49 @@ void TestGifQuantiser::ditheringSmoothsGradientsOnly()
 
 QTEST_GUILESS_MAIN(TestGifQuantiser)
 #include "tst_export_gif_quantiser.moc"
+
+void TestGifQuantiser::seeThroughPixelsStaySeeThrough()
+{
+    // A sticker in its box: see-through bars above and below a ramp. In the next frame the
+    // ramp changes, one bar pixel turns opaque red and one ramp pixel turns see-through.
+    QImage frame(QSize(32, 16), QImage::Format_ARGB32);
+    frame.fill(Qt::transparent);
+    const QImage ramp = Ramp(QSize(32, 8), qRgb(40, 220, 90));
+    for (int y = 4; y < 12; ++y)
+        for (int x = 0; x < 32; ++x)
+            frame.setPixel(x, y, ramp.pixel(x, y - 4));
+    frame.setPixel(5, 2, qRgba(200, 0, 0, 100)); // mostly see-through: stays so
+    GifQuantiseOptions options;
+    options.colours = 16;
+    GifFrameQuantiser quantiser(options);
+    const IndexedFrame first = quantiser.quantise(frame);
+    const auto at = [](const IndexedFrame &f, int x, int y) {
+        return int(f.indices[size_t(y * f.size.width() + x)]);
+    };
+    QVERIFY(first.transparentIndex >= 0 && first.transparentIndex < 16);
+    QCOMPARE(int(first.palette.size()), first.transparentIndex + 1);
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(31, 3), QPoint(17, 12)})
+        QCOMPARE(at(first, p.x(), p.y()), first.transparentIndex);
+    for (int x = 0; x < 32; x += 7)
+        QVERIFY(at(first, x, 6) != first.transparentIndex);
+    QCOMPARE(qAlpha(quantiser.shown().pixel(0, 0)), 0);
+
+    QImage next = frame.copy();
+    for (int y = 4; y < 12; ++y)
+        for (int x = 0; x < 32; ++x)
+            next.setPixel(x, y, qRgb(250, 140, 20));
+    next.setPixel(10, 14, qRgb(0, 0, 0)); // black, as see-through pixels are stored
+    next.setPixel(3, 6, qRgba(0, 0, 0, 0));
+    next.setPixel(4, 6, qRgba(0, 0, 100, 64));
+    const IndexedFrame second = quantiser.quantise(next);
+    QCOMPARE(second.palette[size_t(at(second, 10, 14))], qRgb(0, 0, 0));
+    // A GIF cannot clear a pixel once shown: it shows white, or the colour over white.
+    QCOMPARE(second.palette[size_t(at(second, 3, 6))], qRgb(255, 255, 255));
+    QCOMPARE(quantiser.shown().pixel(4, 6), qRgb(191, 191, 216));
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(9, 14), QPoint(31, 15)}) {
+        QCOMPARE(at(second, p.x(), p.y()), second.transparentIndex);
+        QCOMPARE(qAlpha(quantiser.shown().pixel(p)), 0);
+    }
+    for (int x = 0; x < 32; x += 5)
+        QCOMPARE(qAlpha(quantiser.shown().pixel(x, 8)), 255);
+}

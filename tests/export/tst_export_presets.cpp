@@ -21,13 +21,15 @@
 using namespace mimora;
 
 // How a file of a setting measures (PSNR, dB) on pictures of different kinds: as the search's
-// model says, on scrolling text (every dropped frame costs much, fewer colours little) and on
-// a still backdrop (dropped frames cost little, colours much).
+// model says, on scrolling text (every dropped frame costs much, fewer colours little), on
+// a still backdrop (dropped frames cost little, colours much) and on fine detail (a smaller
+// picture costs twice as much).
 enum class Picture
 {
     Model,
     Scrolling,
-    Backdrop
+    Backdrop,
+    FineDetail
 };
 
 Q_DECLARE_METATYPE(mimora::SearchSpace)
@@ -62,8 +64,11 @@ using Look = std::function<double(const EncodeSetting &)>;
 
 Look LookOf(Picture picture, const SearchSpace &space)
 {
+    // A smaller picture looks as much worse as it is, however dear the search guesses it.
+    SearchSpace plain = space;
+    plain.shrinkCost = 1.0;
     return [=](const EncodeSetting &s) {
-        const double model = 45.0 - LookLoss(s, space);
+        const double model = 45.0 - LookLoss(s, plain);
         const double frames = std::log2(double(s.frameStep));
         const double colours = std::log2(256.0 / s.colours);
         switch (picture) {
@@ -71,6 +76,8 @@ Look LookOf(Picture picture, const SearchSpace &space)
             return model - 7.0 * frames + 1.0 * colours;
         case Picture::Backdrop:
             return model + 4.5 * frames - 1.5 * colours;
+        case Picture::FineDetail:
+            return model - 20.0 * std::log10(1.0 / s.scale);
         case Picture::Model:
             break;
         }
@@ -214,6 +221,50 @@ AnimationSnapshot Snapshot(const QImage &first, QByteArray animation)
     return snapshot;
 }
 
+// A GIF's frames as a viewer shows them, see-through pixels kept.
+QList<QImage> SeeThroughFrames(const QByteArray &gif)
+{
+    QBuffer file;
+    file.setData(gif);
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file, "gif");
+    QList<QImage> frames;
+    QImage frame;
+    while (reader.read(&frame))
+        frames.append(frame.convertToFormat(QImage::Format_ARGB32));
+    return frames;
+}
+
+// A sticker of its own: a disc on nothing, a little bluer each frame, and a red square that
+// appears on frame 2.
+class StickerFrames final : public AnimationSource
+{
+public:
+    QSize size() const override { return {200, 100}; }
+    int frameCount() override { return 4; }
+    int loopCount() override { return -1; }
+    std::optional<PictureFrame> next() override
+    {
+        if (m_given == 4)
+            return std::nullopt;
+        QImage frame(size(), QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 160, 60 + 30 * m_given));
+        painter.drawEllipse(QPoint(50, 50), 40, 40);
+        if (m_given >= 2)
+            painter.fillRect(140, 30, 30, 30, QColor(210, 30, 30));
+        painter.end();
+        ++m_given;
+        return PictureFrame{frame, 80};
+    }
+    bool failed() const override { return false; }
+
+private:
+    int m_given = 0;
+};
+
 } // namespace
 
 class ExportPresetsTest : public QObject
@@ -241,6 +292,9 @@ private slots:
         QTest::newRow("telegram tall")
             << "Telegram 贴纸" << QSize(600, 800) << 1.0 << QSize(384, 512) << QSize(384, 512);
         // Never grown; shrunk to the long side, and further where the search asks.
+        // Where the search shrinks a sticker, the file keeps the box's size.
+        QTest::newRow("sticker shrunk")
+            << "微信表情" << QSize(1000, 500) << 0.5 << QSize(120, 60) << QSize(240, 240);
         QTest::newRow("chat small")
             << "微信聊天" << QSize(300, 200) << 1.0 << QSize(300, 200) << QSize(300, 200);
         QTest::newRow("chat large")
@@ -364,6 +418,36 @@ private slots:
                                 .arg(possible)));
     }
 
+    void boxShrinksOnlyWhereItMeasuresBetter_data()
+    {
+        QTest::addColumn<Picture>("picture");
+        QTest::addColumn<double>("full"); // bytes of the best setting; the limit is 500 kB
+        QTest::addColumn<bool>("shrinks");
+        // Fine detail keeps its size and gives up colours; a backdrop gives up frames cheaply.
+        QTest::newRow("fine detail") << Picture::FineDetail << 7e5 << false;
+        QTest::newRow("backdrop") << Picture::Backdrop << 1.2e6 << false;
+        // Scrolling text loses much with every dropped frame: a smaller picture is better.
+        QTest::newRow("scrolling text") << Picture::Scrolling << 1.2e6 << true;
+    }
+    void boxShrinksOnlyWhereItMeasuresBetter()
+    {
+        QFETCH(Picture, picture);
+        QFETCH(double, full);
+        QFETCH(bool, shrinks);
+        SearchSpace box = Space(PresetFormat::Gif, 60, 40, true);
+        box.minScale = 0.5;
+        box.shrinkCost = 2.0;
+        const Encoder encode = Bent(full, 1.8, 0.03);
+        const Look look = LookOf(picture, box);
+        const Outcome out = Run(box, 500'000, 7, encode, look);
+        QVERIFY(out.best && encode(*out.best) <= 500'000);
+        QCOMPARE(out.best->scale < 1.0, shrinks);
+        const double possible = BestPossible(box, 500'000, encode, look);
+        QVERIFY2(look(*out.best) >= possible - 1.0,
+                 qPrintable(
+                     QStringLiteral("%1 dB worse than possible").arg(possible - look(*out.best))));
+    }
+
     void fileQualityCountsWhatTheEyeSees()
     {
         const auto measure = [](const QByteArray &gif, QSize fitted) {
@@ -472,6 +556,46 @@ private slots:
         QVERIFY(none.attempts <= 3);
     }
 
+    void animationLetterboxedSeeThrough()
+    {
+        // Each frame's bars are see-through, the picture between them opaque.
+        const QByteArray gif = NoiseGif(QSize(200, 100), 6);
+        const AnimationSnapshot snapshot = Snapshot(DecodeAnimation(gif).frames.first(), gif);
+        AnimationExportControl control;
+        const PresetExportResult sticker = EncodeForPreset(snapshot, Preset("微信表情"), control);
+        QVERIFY(sticker.saved.ok && sticker.format == PresetFormat::Gif);
+        QCOMPARE(sticker.pictureSize, QSize(240, 120));
+        const QList<QImage> frames = SeeThroughFrames(sticker.bytes);
+        QCOMPARE(frames.size(), 6);
+        for (const QImage &frame : frames) {
+            QCOMPARE(frame.size(), QSize(240, 240));
+            for (const int y : {0, 59, 180, 239})
+                for (const int x : {0, 120, 239})
+                    QCOMPARE(qAlpha(frame.pixel(x, y)), 0);
+            for (const int y : {60, 120, 179})
+                for (const int x : {0, 120, 239})
+                    QCOMPARE(qAlpha(frame.pixel(x, y)), 255);
+        }
+
+        // A picture see-through of its own stays so where it is throughout, in its bars.
+        StickerFrames own;
+        const QByteArray ownGif = GifOf(own);
+        const PresetExportResult kept = EncodeForPreset(
+            Snapshot(DecodeAnimation(ownGif).frames.first(), ownGif), Preset("微信表情"), control);
+        QVERIFY(kept.saved.ok);
+        const QList<QImage> keptFrames = SeeThroughFrames(kept.bytes);
+        QCOMPARE(keptFrames.size(), 4);
+        // The picture is 240 × 120 from y = 60: 1.2 file pixels to one of the picture's.
+        const auto at = [](int x, int y) { return QPoint(x * 6 / 5, 60 + y * 6 / 5); };
+        for (int i = 0; i < 4; ++i) {
+            const QImage &frame = keptFrames[i];
+            for (const QPoint p : {QPoint(120, 20), at(110, 50), at(195, 95), at(2, 2)})
+                QCOMPARE(qAlpha(frame.pixel(p)), 0);
+            QCOMPARE(frame.pixelColor(at(50, 50)), QColor(30, 160, 60 + 30 * i));
+            QCOMPARE(frame.pixel(at(155, 45)), i >= 2 ? qRgb(210, 30, 30) : 0u);
+        }
+    }
+
     void stillLetterboxedSeeThrough()
     {
         QImage photo(400, 200, QImage::Format_RGB32);
@@ -485,6 +609,29 @@ private slots:
         QCOMPARE(read.size(), QSize(240, 240));
         QCOMPARE(qAlpha(read.pixel(120, 5)), 0); // the bar above
         QCOMPARE(read.pixelColor(120, 120), QColor(200, 30, 30));
+        // Noise at half the bytes it takes: the picture shrinks inside see-through bars.
+        QImage noise(400, 200, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                noise.setPixel(x, y, random.generate() | 0xFF000000);
+        ExportPreset tight = Preset("微信表情");
+        tight.byteLimit = 240 * 120 * 3 / 2;
+        const PresetExportResult shrunk = EncodeForPreset(Snapshot(noise, {}), tight, control);
+        QVERIFY(shrunk.saved.ok && shrunk.bytes.size() <= tight.byteLimit);
+        QCOMPARE(shrunk.size, QSize(240, 240));
+        QVERIFY2(shrunk.pictureSize.width() < 240 && shrunk.pictureSize.width() >= 120,
+                 qPrintable(QString::number(shrunk.pictureSize.width())));
+        const QImage box = QImage::fromData(shrunk.bytes, "png");
+        QCOMPARE(box.size(), QSize(240, 240));
+        const QRect inside(
+            QPoint((240 - shrunk.pictureSize.width()) / 2, (240 - shrunk.pictureSize.height()) / 2),
+            shrunk.pictureSize);
+        for (const QPoint p : {inside.center(), inside.topLeft(), inside.bottomRight()})
+            QCOMPARE(qAlpha(box.pixel(p)), 255);
+        for (const QPoint p : {inside.topLeft() - QPoint(1, 0), inside.bottomRight() + QPoint(1, 0),
+                               inside.center() - QPoint(0, inside.height() / 2 + 1)})
+            QCOMPARE(qAlpha(box.pixel(p)), 0);
         // Telegram takes a still WebP; an animation goes out as its first frame.
         const QByteArray gif = NoiseGif(QSize(200, 100), 3);
         const PresetExportResult webp = EncodeForPreset(

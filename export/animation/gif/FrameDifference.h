@@ -35,9 +35,10 @@ private:
 
 /**
  * Marks the pixels of `next` that differ from `shown` by more than `tolerance` in any channel
- * (alpha ignored) and returns the smallest rectangle holding them, empty when none does.
+ * (alpha counted only where both images have it, exactly) and returns the smallest rectangle
+ * holding them, empty when none does.
  * `mask` gets one byte per pixel, row by row, 1 where changed; outside the rectangle it is 0.
- * Both images are 32-bit RGB of the same size.
+ * Both images are 32-bit (A)RGB of the same size.
  */
 QRect ChangedPixels(const QImage &shown, const QImage &next, int tolerance,
                     std::vector<std::uint8_t> &mask);

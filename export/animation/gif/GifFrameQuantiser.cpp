@@ -50,6 +50,33 @@ int MaxChannelDifference(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
+// A GIF pixel is see-through or opaque, and once shown opaque it cannot be cleared again (the
+// frames keep what those before showed). So a pixel at least half see-through stays see-through
+// while the screen there still is; every other one is shown over white, as the canvas shows it.
+// Returns whether any pixel stays see-through.
+bool SeeThroughOrOpaque(QImage &frame, const QImage &shown, bool first)
+{
+    bool any = false;
+    for (int y = 0; y < frame.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        const auto *screen =
+            first ? nullptr : reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            const int a = qAlpha(row[x]);
+            if (a == 255)
+                continue;
+            if (a < 128 && (first || qAlpha(screen[x]) == 0)) {
+                row[x] = 0;
+                any = true;
+                continue;
+            }
+            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            row[x] = qRgb(over(qRed(row[x])), over(qGreen(row[x])), over(qBlue(row[x])));
+        }
+    }
+    return any;
+}
+
 QRgb Shifted(QRgb c, int by)
 {
     return qRgb(std::clamp(qRed(c) + by, 0, 255), std::clamp(qGreen(c) + by, 0, 255),
@@ -62,12 +89,11 @@ GifFrameQuantiser::GifFrameQuantiser(GifQuantiseOptions options) : m_options(std
 
 IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
 {
-    const QImage frame = input.format() == QImage::Format_RGB32 ||
-                                 input.format() == QImage::Format_ARGB32 ||
-                                 input.format() == QImage::Format_ARGB32_Premultiplied
-                             ? input
-                             : input.convertToFormat(QImage::Format_RGB32);
-    const bool first = m_shown.isNull() || m_shown.size() != frame.size();
+    const bool first = m_shown.isNull() || m_shown.size() != input.size();
+    // Once pixels were left see-through, every frame is compared with alpha.
+    const bool alpha = input.hasAlphaChannel() || (!first && m_shown.hasAlphaChannel());
+    QImage frame = input.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool seeThrough = input.hasAlphaChannel() && SeeThroughOrOpaque(frame, m_shown, first);
     IndexedFrame out;
     out.size = frame.size();
     out.indices.assign(size_t(frame.width()) * size_t(frame.height()), 0);
@@ -85,18 +111,23 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
         const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
         const std::uint8_t *mask = first ? nullptr : m_mask.data() + size_t(y) * frame.width();
         for (int x = area.left(); x <= area.right(); ++x)
-            if (!mask || mask[x])
+            if ((!mask || mask[x]) && qAlpha(row[x]) != 0)
                 m_quantiser.add(row[x]);
     }
-    // A frame after the first needs one entry for "unchanged".
+    // A frame after the first needs one entry for "unchanged", a see-through first one for
+    // its see-through pixels.
     const int colours = std::clamp(m_options.colours, 2, 256);
-    out.palette = m_quantiser.palette(first ? colours : colours - 1, m_options.reserved);
-    if (!first) {
+    const bool needsClear = !first || seeThrough;
+    out.palette = m_quantiser.palette(needsClear ? colours - 1 : colours, m_options.reserved);
+    if (out.palette.empty())
+        out.palette.push_back(qRgb(0, 0, 0)); // nothing opaque: the entry goes unused
+    if (needsClear) {
         out.transparentIndex = int(out.palette.size());
         out.palette.push_back(qRgb(0, 0, 0));
         std::fill(out.indices.begin(), out.indices.end(), std::uint8_t(out.transparentIndex));
-    } else {
-        m_shown = QImage(frame.size(), QImage::Format_RGB32);
+    }
+    if (first) {
+        m_shown = QImage(frame.size(), seeThrough ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
     map(frame, area, out, first);
     return out;
@@ -105,7 +136,9 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
 void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame &out, bool first)
 {
     const std::vector<QRgb> &palette = out.palette;
-    CachedNearest nearest(first ? palette : std::vector<QRgb>(palette.begin(), palette.end() - 1));
+    const bool hasClear = out.transparentIndex >= 0;
+    CachedNearest nearest(hasClear ? std::vector<QRgb>(palette.begin(), palette.end() - 1)
+                                   : palette);
     // The palette's spacing per channel: a uniform grid of step s leaves s²/12 per channel.
     const double spacing = m_options.dither * std::sqrt(12.0 * m_quantiser.meanSquaredError());
     const int smoothLimit = int(spacing);
@@ -126,7 +159,8 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
         // screen is the same either way.
         int run = -1;
         const auto leaveAsShown = [&](int x) {
-            if (run >= 0 && (palette[size_t(run)] & 0xFFFFFF) == (shown[x] & 0xFFFFFF))
+            if (run >= 0 && qAlpha(shown[x]) == 255 &&
+                (palette[size_t(run)] & 0xFFFFFF) == (shown[x] & 0xFFFFFF))
                 indices[x] = std::uint8_t(run);
             else
                 run = -1;
@@ -137,6 +171,12 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
                 continue;
             }
             const QRgb c = row[x];
+            if (qAlpha(c) == 0) { // see-through on the first frame: nothing before it
+                indices[x] = std::uint8_t(out.transparentIndex);
+                shown[x] = 0;
+                run = -1;
+                continue;
+            }
             int index = nearest.find(c);
             if (smoothLimit >= 1) {
                 // Dither only between entries, in smooth areas: on edges and texture the
@@ -149,13 +189,14 @@ void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame
                         nearest.find(Shifted(c, int(std::lround(DitherThreshold(x, y) * spacing))));
             }
             const QRgb chosen = palette[size_t(index)];
-            if (!first && SquaredDistance(shown[x], c) <= SquaredDistance(chosen, c)) {
+            if (!first && qAlpha(shown[x]) == 255 &&
+                SquaredDistance(shown[x], c) <= SquaredDistance(chosen, c)) {
                 leaveAsShown(x);
                 continue;
             }
             indices[x] = std::uint8_t(index);
             run = index;
-            shown[x] = chosen;
+            shown[x] = chosen | 0xFF000000;
             rowLeft = std::min(rowLeft, x);
             rowRight = x;
         }

@@ -30,13 +30,15 @@ struct GifQuantiseOptions
  * each frame's palette is made from its changed pixels alone (the reserved colours always in
  * it), and a pixel that the frames before already show as well as the new palette could is
  * left transparent. Keeps the screen as a viewer would show it, to compare the next frame with.
+ * Frames with an alpha channel may leave pixels see-through: those at least half see-through
+ * from the first frame on, until they show something; the rest is shown over white.
  */
 class GifFrameQuantiser
 {
 public:
     explicit GifFrameQuantiser(GifQuantiseOptions options);
 
-    /** The next frame, opaque, as big as the first one. */
+    /** The next frame, as big as the first one. */
     IndexedFrame quantise(const QImage &frame);
 
     /** The screen as a viewer shows it after the frames quantised so far. */
