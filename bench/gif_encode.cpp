@@ -81,6 +81,10 @@ GifQuantiseOptions Options()
         options.dither = std::atof(d);
     if (const char *t = std::getenv("GIF_TOLERANCE"))
         options.tolerance = std::atoi(t);
+    if (const char *c = std::getenv("GIF_COLOURS"))
+        options.colours = std::atoi(c);
+    if (const char *l = std::getenv("GIF_LOSSY"))
+        options.lossiness = std::atoi(l);
     return options;
 }
 

@@ -198,7 +198,7 @@ void TestGifLzw::exactRoundTrip()
     QFETCH(int, bits);
     // Odd sizes, a stride wider than the row, and enough pixels to fill the dictionary.
     const int width = 301, height = 263, stride = 305;
-    const std::vector<std::uint8_t> all = Pattern(kind, bits, stride * height);
+    std::vector<std::uint8_t> all = Pattern(kind, bits, stride * height);
     const int minCodeSize = std::max(2, bits);
     const std::vector<std::uint8_t> codes =
         LzwEncode(all.data(), width, height, stride, minCodeSize);
@@ -251,10 +251,11 @@ void TestGifLzw::lossyStaysWithinItsTolerance()
     std::size_t lastBytes = 0;
     for (int tolerance : {0, 8, 20, 40}) {
         const LossyLzw lossy{&palette, transparent, tolerance};
+        std::vector<std::uint8_t> chosen = indices;
         const std::vector<std::uint8_t> codes =
-            LzwEncode(indices.data(), width, height, width, 8, lossy);
+            LzwEncode(chosen.data(), width, height, width, 8, lossy);
         const Unpacked decoded = LzwDecode(codes, 8);
-        QCOMPARE(decoded.indices.size(), indices.size());
+        QVERIFY(decoded.indices == chosen); // the encoder tells what it wrote
         for (std::size_t i = 0; i < indices.size(); ++i) {
             const bool wasClear = indices[i] == transparent;
             QCOMPARE(decoded.indices[i] == transparent, wasClear);

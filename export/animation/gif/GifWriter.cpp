@@ -4,6 +4,7 @@
 #include "export/animation/gif/LzwEncoder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace mimora {
 
@@ -65,6 +66,7 @@ struct Encoded
     std::vector<QRgb> localTable; // empty: written against the global table
     int bits = 1;
     int transparentIndex = -1;
+    std::vector<std::uint8_t> pixels; // as written, the rectangle's indices row by row
     std::vector<std::uint8_t> codes;
 
     qsizetype bytes() const
@@ -73,22 +75,41 @@ struct Encoded
     }
 };
 
+// Each pixel of the rectangle in the table, and what else would show the same: the colour
+// already on screen for a see-through pixel, see-through for a pixel that repeats it.
 Encoded EncodeWith(const IndexedFrame &f, QRect rect, const TableChoice &choice,
-                   const std::vector<QRgb> &table, int bits, int lossiness)
+                   const std::vector<QRgb> &table, int bits, const std::vector<QRgb> &screen,
+                   int lossiness)
 {
-    std::vector<std::uint8_t> pixels(size_t(rect.width()) * size_t(rect.height()));
-    std::uint8_t *to = pixels.data();
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const std::uint8_t *row = f.indices.data() + size_t(y) * size_t(f.size.width());
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            *to++ = choice.remap[row[x]];
-    }
+    std::unordered_map<QRgb, int> inTable;
+    for (std::size_t i = table.size(); i-- > 0;)
+        if (int(i) != choice.transparentIndex)
+            inTable[table[i] | 0xFF000000] = int(i);
+    const int clear = choice.transparentIndex;
     Encoded out;
+    out.pixels.resize(size_t(rect.width()) * size_t(rect.height()));
+    std::vector<std::int16_t> alternatives(out.pixels.size(), -1);
+    std::size_t at = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const std::size_t line = size_t(y) * size_t(f.size.width());
+        for (int x = rect.left(); x <= rect.right(); ++x, ++at) {
+            const int index = choice.remap[f.indices[line + size_t(x)]];
+            out.pixels[at] = std::uint8_t(index);
+            const QRgb shown = screen[line + size_t(x)];
+            if (index == clear) {
+                const auto found = inTable.find(shown);
+                if (found != inTable.end())
+                    alternatives[at] = std::int16_t(found->second);
+            } else if (clear >= 0 && (table[size_t(index)] | 0xFF000000) == shown) {
+                alternatives[at] = std::int16_t(clear);
+            }
+        }
+    }
     out.bits = bits;
-    out.transparentIndex = choice.transparentIndex;
-    const LossyLzw lossy{&table, choice.transparentIndex, lossiness};
-    out.codes = LzwEncode(pixels.data(), rect.width(), rect.height(), rect.width(),
-                          std::max(2, bits), lossy);
+    out.transparentIndex = clear;
+    const LossyLzw lossy{&table, clear, lossiness};
+    out.codes = LzwEncode(out.pixels.data(), rect.width(), rect.height(), rect.width(),
+                          std::max(2, bits), lossy, clear >= 0 ? alternatives.data() : nullptr);
     return out;
 }
 
@@ -99,6 +120,8 @@ GifWriter::GifWriter(QSize size, int loopCount, ByteSink sink, int lossiness)
       m_lossiness(std::max(0, lossiness))
 {
     m_failed = size.isEmpty() || size.width() > 65535 || size.height() > 65535;
+    if (!m_failed)
+        m_screen.assign(size_t(size.width()) * size_t(size.height()), 0xFF000000);
 }
 
 bool GifWriter::add(IndexedFrame frame)
@@ -176,11 +199,12 @@ bool GifWriter::flush()
     Encoded chosen;
     const std::optional<TableChoice> shared = m_global.serve(f.palette, used, f.transparentIndex);
     if (shared)
-        chosen = EncodeWith(f, rect, *shared, m_global.colours(), m_global.bits(), m_lossiness);
+        chosen = EncodeWith(f, rect, *shared, m_global.colours(), m_global.bits(), m_screen,
+                            m_lossiness);
     if (!shared || TableBits(int(local.size())) < m_global.bits()) {
         // Fewer bits a code can pay for a table of the frame's own.
-        Encoded own =
-            EncodeWith(f, rect, ownChoice, local, TableBits(int(local.size())), m_lossiness);
+        Encoded own = EncodeWith(f, rect, ownChoice, local, TableBits(int(local.size())), m_screen,
+                                 m_lossiness);
         own.localTable = std::move(local);
         if (!shared || own.bytes() < chosen.bytes())
             chosen = std::move(own);
@@ -206,6 +230,15 @@ bool GifWriter::flush()
     PutImageData(out, std::max(2, chosen.bits), chosen.codes);
     if (!send(out))
         return false;
+    const std::vector<QRgb> &table =
+        chosen.localTable.empty() ? m_global.colours() : chosen.localTable;
+    std::size_t at = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb *line = m_screen.data() + size_t(y) * size_t(m_size.width());
+        for (int x = rect.left(); x <= rect.right(); ++x, ++at)
+            if (chosen.pixels[at] != chosen.transparentIndex)
+                line[x] = table[chosen.pixels[at]] | 0xFF000000;
+    }
     ++m_written;
     return true;
 }

@@ -13,7 +13,9 @@ namespace mimora {
  * Writes indexed frames as an animated GIF89a stream: only the rectangle that holds changed
  * pixels is encoded, the rest left to the frames before. The first frame's colours become the
  * global colour table; a later frame whose colours are all in it is written against it, else
- * with a local table of just the colours it uses. A frame with nothing changed adds its delay
+ * with a local table of just the colours it uses. Where a pixel could be written either
+ * see-through or as the colour already shown, the compressor picks whichever packs better.
+ * A frame with nothing changed adds its delay
  * to the frame before instead of being written. Delays are rounded to the GIF's hundredths of
  * a second on the running time, so they do not drift.
  */
@@ -50,6 +52,7 @@ private:
     bool m_headerWritten = false;
     bool m_finished = false;
     GlobalTable m_global;
+    std::vector<QRgb> m_screen; // what a viewer shows after the frames written, opaque
     bool m_hasPending = false;
     IndexedFrame m_pending;
     qint64 m_elapsedMs = 0;

@@ -98,6 +98,13 @@ int Distance2(int r, int g, int b, QRgb c)
     return dr * dr + dg * dg + db * db;
 }
 
+// The longer string for a pixel written exactly: as its index, or else as its alternative.
+int ExactMatch(const Dictionary &dictionary, int prefix, int index, int alternative)
+{
+    const int code = dictionary.find(prefix, index);
+    return code >= 0 || alternative < 0 ? code : dictionary.find(prefix, alternative);
+}
+
 // Picks, among the children of a string, the one whose colour is nearest the pixel's colour
 // plus the error carried so far, within the tolerance of the pixel's own colour.
 class CloseMatch
@@ -110,34 +117,42 @@ public:
     bool active() const { return m_palette && m_limit > 0; }
     void restart() { m_carry = {0, 0, 0}; }
 
-    int find(const Dictionary &dictionary, int prefix, int index)
+    int find(const Dictionary &dictionary, int prefix, int index, int alternative)
     {
-        if (index == m_transparent || size_t(index) >= m_palette->size())
-            return dictionary.find(prefix, index);
-        const QRgb own = (*m_palette)[size_t(index)];
-        const int wantR = qRed(own) + m_carry[0], wantG = qGreen(own) + m_carry[1],
-                  wantB = qBlue(own) + m_carry[2];
+        // A see-through pixel stands for the colour on screen, where the table has it.
+        const int opaque = index == m_transparent ? alternative : index;
+        if (opaque < 0 || opaque == m_transparent || size_t(opaque) >= m_palette->size())
+            return ExactMatch(dictionary, prefix, index, alternative);
+        const QRgb own = (*m_palette)[size_t(opaque)];
+        const int want[3] = {qRed(own) + m_carry[0], qGreen(own) + m_carry[1],
+                             qBlue(own) + m_carry[2]};
         int best = -1, bestDistance = 0;
+        QRgb bestColour = own;
         for (int child = dictionary.firstChild(prefix); child >= 0;
              child = dictionary.sibling(child)) {
             const int s = dictionary.suffix(child);
-            if (s == m_transparent || size_t(s) >= m_palette->size())
+            QRgb colour = own;
+            if (s == m_transparent) {
+                if (index != m_transparent && alternative != m_transparent)
+                    continue;
+            } else if (size_t(s) < m_palette->size()) {
+                colour = (*m_palette)[size_t(s)];
+                if (Distance2(qRed(own), qGreen(own), qBlue(own), colour) > m_limit)
+                    continue;
+            } else {
                 continue;
-            const QRgb colour = (*m_palette)[size_t(s)];
-            if (Distance2(qRed(own), qGreen(own), qBlue(own), colour) > m_limit)
-                continue;
-            const int d = Distance2(wantR, wantG, wantB, colour);
+            }
+            const int d = Distance2(want[0], want[1], want[2], colour);
             if (best < 0 || d < bestDistance || (d == bestDistance && s == index)) {
                 best = child;
                 bestDistance = d;
+                bestColour = colour;
             }
         }
         if (best < 0)
             return -1;
         // Three quarters of the error goes on, never more than the tolerance, so it fades.
-        const QRgb chosen = (*m_palette)[size_t(dictionary.suffix(best))];
-        const int want[3] = {wantR, wantG, wantB};
-        const int got[3] = {qRed(chosen), qGreen(chosen), qBlue(chosen)};
+        const int got[3] = {qRed(bestColour), qGreen(bestColour), qBlue(bestColour)};
         for (int i = 0; i < 3; ++i)
             m_carry[size_t(i)] = std::clamp((want[i] - got[i]) * 3 / 4, -m_tolerance, m_tolerance);
         return best;
@@ -153,8 +168,9 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> LzwEncode(const std::uint8_t *indices, int width, int height, int stride,
-                                    int minCodeSize, const LossyLzw &lossy)
+std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height, int stride,
+                                    int minCodeSize, const LossyLzw &lossy,
+                                    const std::int16_t *alternatives)
 {
     minCodeSize = std::clamp(minCodeSize, 2, 8);
     const int clear = 1 << minCodeSize;
@@ -167,7 +183,9 @@ std::vector<std::uint8_t> LzwEncode(const std::uint8_t *indices, int width, int 
 
     int current = -1;
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t *row = indices + std::ptrdiff_t(y) * stride;
+        std::uint8_t *row = indices + std::ptrdiff_t(y) * stride;
+        const std::int16_t *alternative =
+            alternatives ? alternatives + std::ptrdiff_t(y) * stride : nullptr;
         for (int x = 0; x < width; ++x) {
             const int index = row[x];
             if (current < 0) {
@@ -175,10 +193,12 @@ std::vector<std::uint8_t> LzwEncode(const std::uint8_t *indices, int width, int 
                 close.restart();
                 continue;
             }
-            const int longer = close.active() ? close.find(dictionary, current, index)
-                                              : dictionary.find(current, index);
+            const int other = alternative ? alternative[x] : -1;
+            const int longer = close.active() ? close.find(dictionary, current, index, other)
+                                              : ExactMatch(dictionary, current, index, other);
             if (longer >= 0) {
                 current = longer;
+                row[x] = std::uint8_t(dictionary.suffix(longer));
                 continue;
             }
             out.put(current, codeWidth);

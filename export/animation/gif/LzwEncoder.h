@@ -23,8 +23,14 @@ struct LossyLzw
  * GIF's variable-length LZW over a rectangle of palette indices, as the bytes of an image's
  * data before they are cut into sub-blocks. minCodeSize is 2 … 8 and every index is below
  * 1 << minCodeSize. The dictionary starts over with a clear code when it is full.
+ *
+ * Where `alternatives` is given (laid out as the indices, -1 for none), a pixel may be written
+ * as its alternative instead, which shows the same (a see-through pixel or the colour already
+ * on screen): whichever makes the longer string. The indices written, and with a lossy
+ * tolerance the ones chosen, are put back into `indices`.
  */
-std::vector<std::uint8_t> LzwEncode(const std::uint8_t *indices, int width, int height, int stride,
-                                    int minCodeSize, const LossyLzw &lossy = {});
+std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height, int stride,
+                                    int minCodeSize, const LossyLzw &lossy = {},
+                                    const std::int16_t *alternatives = nullptr);
 
 } // namespace mimora
