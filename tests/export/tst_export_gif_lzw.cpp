@@ -187,29 +187,48 @@ void TestGifLzw::exactRoundTrip_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("keep");
     for (const char *kind : {"random", "flat", "bands"})
         for (int bits = 1; bits <= 8; ++bits)
-            QTest::addRow("%s, %d bits", kind, bits) << QString::fromLatin1(kind) << bits;
+            for (bool keep : {false, true})
+                QTest::addRow("%s, %d bits, %s", kind, bits, keep ? "kept" : "started over")
+                    << QString::fromLatin1(kind) << bits << keep;
 }
 
 void TestGifLzw::exactRoundTrip()
 {
     QFETCH(QString, kind);
     QFETCH(int, bits);
+    QFETCH(bool, keep);
     // Odd sizes, a stride wider than the row, and enough pixels to fill the dictionary.
     const int width = 301, height = 263, stride = 305;
     std::vector<std::uint8_t> all = Pattern(kind, bits, stride * height);
     const int minCodeSize = std::max(2, bits);
     const std::vector<std::uint8_t> codes =
-        LzwEncode(all.data(), width, height, stride, minCodeSize);
+        LzwEncode(all.data(), width, height, stride, minCodeSize, {}, nullptr,
+                  keep ? FullDictionary::KeepWhileItPacks : FullDictionary::StartOver);
     const Unpacked decoded = LzwDecode(codes, minCodeSize);
     QVERIFY(decoded.ended);
     QCOMPARE(decoded.indices.size(), size_t(width * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             QCOMPARE(decoded.indices[size_t(y * width + x)], all[size_t(y * stride + x)]);
-    if (kind == QLatin1String("random"))
+    if (kind == QLatin1String("random") && !keep)
         QVERIFY2(decoded.clears >= 3, "the dictionary never filled up");
+    if (keep && kind != QLatin1String("flat")) {
+        // The full dictionary is kept for a while (fewer clears), and on a repeating picture
+        // that packs better than starting over.
+        std::vector<std::uint8_t> again = Pattern(kind, bits, stride * height);
+        const std::vector<std::uint8_t> startedOver =
+            LzwEncode(again.data(), width, height, stride, minCodeSize);
+        const int clears = LzwDecode(startedOver, minCodeSize).clears;
+        if (kind == QLatin1String("random"))
+            QVERIFY(decoded.clears < clears);
+        else if (clears > 1)
+            QVERIFY(codes.size() < startedOver.size());
+        else
+            QVERIFY(codes == startedOver); // never full: nothing to choose
+    }
     if (kind == QLatin1String("flat"))
         QVERIFY(codes.size() < 1000);
 

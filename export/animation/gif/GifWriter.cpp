@@ -13,6 +13,9 @@ namespace {
 // Viewers show a frame of 0 or 1 hundredths for a tenth of a second: never write those.
 constexpr int kShortestDelayCs = 2;
 
+// Fewer pixels than this never fill LZW's 4096 codes.
+constexpr std::size_t kFillsDictionary = 4096;
+
 void PutWord(QByteArray &out, int value)
 {
     out.append(char(value & 0xFF));
@@ -108,8 +111,21 @@ Encoded EncodeWith(const IndexedFrame &f, QRect rect, const TableChoice &choice,
     out.bits = bits;
     out.transparentIndex = clear;
     const LossyLzw lossy{&table, clear, lossiness};
+    const std::int16_t *others = clear >= 0 ? alternatives.data() : nullptr;
+    // Which way of going on with a full dictionary packs better depends on the picture: try
+    // both where it can fill up.
+    std::vector<std::uint8_t> pixels = out.pixels;
     out.codes = LzwEncode(out.pixels.data(), rect.width(), rect.height(), rect.width(),
-                          std::max(2, bits), lossy, clear >= 0 ? alternatives.data() : nullptr);
+                          std::max(2, bits), lossy, others, FullDictionary::KeepWhileItPacks);
+    if (out.pixels.size() > kFillsDictionary) {
+        std::vector<std::uint8_t> codes =
+            LzwEncode(pixels.data(), rect.width(), rect.height(), rect.width(), std::max(2, bits),
+                      lossy, others, FullDictionary::StartOver);
+        if (codes.size() < out.codes.size()) {
+            out.codes = std::move(codes);
+            out.pixels = std::move(pixels);
+        }
+    }
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <QtGlobal>
+
 namespace mimora {
 
 namespace {
@@ -166,11 +168,54 @@ private:
     std::array<int, 3> m_carry{};
 };
 
+// Once the dictionary is full the encoder may go on with the strings it has, adding none,
+// rather than start over: on a picture that repeats itself (text, flat colours) the full
+// dictionary packs far better than a fresh one. It starts over once a stretch packs worse
+// than the last stretch before the dictionary filled (at once, where told to).
+class WhenToClear
+{
+public:
+    void pixel() { ++m_pixels; }
+    void code(int width) { m_bits += width; }
+    explicit WhenToClear(FullDictionary rule) : m_rule(rule) {}
+    void restart() { *this = WhenToClear(m_rule); }
+
+    /** After each code sent: whether to clear the dictionary now. */
+    bool startOver(bool full)
+    {
+        if (full && m_rule == FullDictionary::StartOver)
+            return true;
+        if (full && !m_frozen) {
+            m_frozen = true;
+            if (m_before == 0) // filled within the first stretch
+                m_before = double(m_bits) / double(std::max<qint64>(1, m_pixels));
+            m_bits = m_pixels = 0;
+            return false;
+        }
+        if (m_pixels < kStretch)
+            return false;
+        const double packed = double(m_bits) / double(m_pixels);
+        m_bits = m_pixels = 0;
+        if (!m_frozen) {
+            m_before = packed;
+            return false;
+        }
+        return packed > m_before;
+    }
+
+private:
+    static constexpr qint64 kStretch = 2048; // pixels
+    FullDictionary m_rule;
+    bool m_frozen = false;
+    double m_before = 0; // bits a pixel
+    qint64 m_bits = 0, m_pixels = 0;
+};
+
 } // namespace
 
 std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height, int stride,
                                     int minCodeSize, const LossyLzw &lossy,
-                                    const std::int16_t *alternatives)
+                                    const std::int16_t *alternatives, FullDictionary whenFull)
 {
     minCodeSize = std::clamp(minCodeSize, 2, 8);
     const int clear = 1 << minCodeSize;
@@ -181,6 +226,7 @@ std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height
     int codeWidth = minCodeSize + 1;
     out.put(clear, codeWidth);
 
+    WhenToClear full(whenFull);
     int current = -1;
     for (int y = 0; y < height; ++y) {
         std::uint8_t *row = indices + std::ptrdiff_t(y) * stride;
@@ -188,6 +234,7 @@ std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height
             alternatives ? alternatives + std::ptrdiff_t(y) * stride : nullptr;
         for (int x = 0; x < width; ++x) {
             const int index = row[x];
+            full.pixel();
             if (current < 0) {
                 current = index;
                 close.restart();
@@ -202,11 +249,13 @@ std::vector<std::uint8_t> LzwEncode(std::uint8_t *indices, int width, int height
                 continue;
             }
             out.put(current, codeWidth);
-            if (dictionary.full()) {
+            full.code(codeWidth);
+            if (full.startOver(dictionary.full())) {
                 out.put(clear, codeWidth);
                 dictionary.reset();
                 codeWidth = minCodeSize + 1;
-            } else {
+                full.restart();
+            } else if (!dictionary.full()) {
                 dictionary.add(current, index);
                 // The decoder learns each string one code later, so it widens one code later.
                 if (dictionary.nextCode() > (1 << codeWidth) && codeWidth < 12)
