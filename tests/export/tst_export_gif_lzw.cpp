@@ -181,6 +181,7 @@ private slots:
     void exactRoundTrip();
     void lossyStaysWithinItsTolerance();
     void framesShareTheGlobalTableWhenItServes();
+    void lossyFramesStayNearTheExactOnes();
 };
 
 void TestGifLzw::exactRoundTrip_data()
@@ -335,6 +336,50 @@ void TestGifLzw::framesShareTheGlobalTableWhenItServes()
     QCOMPARE(read.frames[2].pixel(15, 6) & 0xFFFFFF, green & 0xFFFFFF);
     QCOMPARE(read.frames[2].pixel(6, 21) & 0xFFFFFF, blue & 0xFFFFFF);
     QCOMPARE(read.frames[2].pixel(22, 12) & 0xFFFFFF, blue & 0xFFFFFF);
+}
+
+void TestGifLzw::lossyFramesStayNearTheExactOnes()
+{
+    // Grainy grey frames, each changing a different part: on screen, in every frame, a lossy
+    // file stays within its tolerance of the exact one (errors never pile up across frames
+    // in what later frames leave see-through), and it is smaller.
+    const QSize size(120, 80);
+    std::vector<QRgb> greys;
+    for (int i = 0; i < 255; ++i)
+        greys.push_back(qRgb(i, i, i));
+    QRandomGenerator random(3);
+    QList<IndexedFrame> frames;
+    for (int n = 0; n < 6; ++n) {
+        std::vector<QRgb> palette = greys;
+        if (n > 0)
+            palette.push_back(qRgb(0, 0, 0)); // see-through
+        IndexedFrame f = Frame(size, palette, n > 0 ? 255 : -1, n > 0 ? 255 : 0);
+        const QRect area = n == 0 ? QRect(QPoint(0, 0), size) : QRect(n * 12, n * 7, 60, 40);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (n == 0 || (x + y) % 5 != 0)
+                    f.indices[size_t(y * size.width() + x)] =
+                        std::uint8_t(std::clamp(x + n * 20 + int(random.bounded(17)) - 8, 0, 254));
+        f.changed = area;
+        frames.append(f);
+    }
+    const QByteArray exact = Write(frames);
+    const int tolerance = 16;
+    const QByteArray lossy = Write(frames, tolerance);
+    QVERIFY(!exact.isEmpty() && !lossy.isEmpty());
+    QVERIFY2(lossy.size() < exact.size() * 8 / 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(lossy.size()).arg(exact.size())));
+    const Decoded a = DecodeAnimation(exact, "gif"), b = DecodeAnimation(lossy, "gif");
+    QCOMPARE(a.frames.size(), frames.size());
+    QCOMPARE(b.frames.size(), frames.size());
+    int worst = 0;
+    for (qsizetype n = 0; n < a.frames.size(); ++n)
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                worst = std::max(worst,
+                                 ColourDistance(a.frames[n].pixel(x, y), b.frames[n].pixel(x, y)));
+    QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
+    QVERIFY(worst > 0);
 }
 
 QTEST_GUILESS_MAIN(TestGifLzw)

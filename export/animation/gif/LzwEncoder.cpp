@@ -121,11 +121,11 @@ public:
 
     int find(const Dictionary &dictionary, int prefix, int index, int alternative)
     {
-        // A see-through pixel stands for the colour on screen, where the table has it.
-        const int opaque = index == m_transparent ? alternative : index;
-        if (opaque < 0 || opaque == m_transparent || size_t(opaque) >= m_palette->size())
+        // A see-through pixel keeps the screen exactly: the screen may already carry an error
+        // from an earlier frame, and a second one would add to it.
+        if (index == m_transparent || size_t(index) >= m_palette->size())
             return ExactMatch(dictionary, prefix, index, alternative);
-        const QRgb own = (*m_palette)[size_t(opaque)];
+        const QRgb own = (*m_palette)[size_t(index)];
         const int want[3] = {qRed(own) + m_carry[0], qGreen(own) + m_carry[1],
                              qBlue(own) + m_carry[2]};
         int best = -1, bestDistance = 0;
