@@ -17,7 +17,7 @@ constexpr int kJpegQualities[] = {92, 85, 78, 70, 60, 50, 40};
 constexpr int kWebpQualities[] = {90, 80, 70, 60, 50, 40};
 // A GIF animation's compressor may take one colour for a near one: many more pixels for the
 // bytes on grain and detail, where the error hides among what changes anyway.
-constexpr int kLossiness[] = {0, 12, 24, 40};
+constexpr int kLossiness[] = {0, 12, 24, 40, 64};
 // Aim a little under the limit: the bytes are predicted, not known.
 constexpr double kAim = 0.96;
 
@@ -48,7 +48,8 @@ double ColourBytes(int colours)
 
 double LossyBytes(int lossiness)
 {
-    return 1.0 / (1.0 + 0.02 * lossiness);
+    // Measured on grain and text at sticker sizes: 40 levels save about a quarter.
+    return 1.0 / (1.0 + 0.01 * lossiness);
 }
 
 double QualityBytes(int quality)
@@ -232,6 +233,13 @@ bool SizeSearch::triedRoute(SearchRoute route) const
                        [route](const Tried &t) { return t.route == route; });
 }
 
+bool SizeSearch::fittedRoute(SearchRoute route) const
+{
+    return std::any_of(m_tried.begin(), m_tried.end(), [this, route](const Tried &t) {
+        return t.route == route && t.bytes <= m_limit;
+    });
+}
+
 std::optional<SizeSearch::Proposal> SizeSearch::propose() const
 {
     const std::vector<EncodeSetting> &usual = m_candidates[int(SearchRoute::Usual)];
@@ -262,12 +270,12 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
     // earlier, where they have nothing left): a lossier compressor on a larger picture, kept
     // where it measures better.
     const auto grain = [this]() -> std::optional<Proposal> {
-        if (m_measured && !triedRoute(SearchRoute::Grain))
+        if (m_measured && !fittedRoute(SearchRoute::Grain))
             if (std::optional<EncodeSetting> c = nextOnRoute(SearchRoute::Grain, kAim))
                 return Proposal{*c, SearchRoute::Grain};
         return std::nullopt;
     };
-    if (attempts() + 1 == m_maxAttempts)
+    if (attempts() + 1 == m_maxAttempts && !triedRoute(SearchRoute::Grain))
         if (std::optional<Proposal> p = grain())
             return p;
     // Then better-looking settings by the guess that proposed the best file; where it has

@@ -120,6 +120,7 @@ private:
     bool better(const Tried &a, const Tried &b) const;
     std::optional<Proposal> propose() const;
     bool triedRoute(SearchRoute route) const;
+    bool fittedRoute(SearchRoute route) const;
     std::optional<EncodeSetting> nextOnRoute(SearchRoute route, double aim) const;
     std::optional<EncodeSetting> smallest() const;
 

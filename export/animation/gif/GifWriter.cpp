@@ -15,6 +15,7 @@ constexpr int kShortestDelayCs = 2;
 
 // Fewer pixels than this never fill LZW's 4096 codes.
 constexpr std::size_t kFillsDictionary = 4096;
+constexpr int kRetryWhenFull = 6;
 
 void PutWord(QByteArray &out, int value)
 {
@@ -71,6 +72,7 @@ struct Encoded
     int transparentIndex = -1;
     std::vector<std::uint8_t> pixels; // as written, the rectangle's indices row by row
     std::vector<std::uint8_t> codes;
+    FullDictionary whenFull = FullDictionary::KeepWhileItPacks;
 
     qsizetype bytes() const
     {
@@ -82,7 +84,7 @@ struct Encoded
 // already on screen for a see-through pixel, see-through for a pixel that repeats it.
 Encoded EncodeWith(const IndexedFrame &f, QRect rect, const TableChoice &choice,
                    const std::vector<QRgb> &table, int bits, const std::vector<QRgb> &screen,
-                   int lossiness)
+                   int lossiness, FullDictionary whenFull, bool tryBoth)
 {
     std::unordered_map<QRgb, int> inTable;
     for (std::size_t i = table.size(); i-- > 0;)
@@ -112,18 +114,26 @@ Encoded EncodeWith(const IndexedFrame &f, QRect rect, const TableChoice &choice,
     out.transparentIndex = clear;
     const LossyLzw lossy{&table, clear, lossiness};
     const std::int16_t *others = clear >= 0 ? alternatives.data() : nullptr;
-    // Which way of going on with a full dictionary packs better depends on the picture: try
-    // both where it can fill up.
-    std::vector<std::uint8_t> pixels = out.pixels;
+    // Which way of going on with a full dictionary packs better depends on the picture: both
+    // are tried where asked and where it can fill up.
+    std::vector<std::uint8_t> pixels;
+    tryBoth = tryBoth && out.pixels.size() > kFillsDictionary;
+    if (tryBoth)
+        pixels = out.pixels;
+    out.whenFull = whenFull;
     out.codes = LzwEncode(out.pixels.data(), rect.width(), rect.height(), rect.width(),
-                          std::max(2, bits), lossy, others, FullDictionary::KeepWhileItPacks);
-    if (out.pixels.size() > kFillsDictionary) {
+                          std::max(2, bits), lossy, others, whenFull);
+    if (tryBoth) {
+        const FullDictionary other = whenFull == FullDictionary::StartOver
+                                         ? FullDictionary::KeepWhileItPacks
+                                         : FullDictionary::StartOver;
         std::vector<std::uint8_t> codes =
             LzwEncode(pixels.data(), rect.width(), rect.height(), rect.width(), std::max(2, bits),
-                      lossy, others, FullDictionary::StartOver);
+                      lossy, others, other);
         if (codes.size() < out.codes.size()) {
             out.codes = std::move(codes);
             out.pixels = std::move(pixels);
+            out.whenFull = other;
         }
     }
     return out;
@@ -213,19 +223,23 @@ bool GifWriter::flush()
     if (!m_headerWritten)
         writeHeader(f.transparentIndex >= 0 ? std::vector<QRgb>() : local);
     Encoded chosen;
+    // Frames of one animation mostly favour the same way with a full dictionary: the other
+    // is tried again every few frames.
+    const bool tryBoth = m_written % kRetryWhenFull == 0;
     const std::optional<TableChoice> shared = m_global.serve(f.palette, used, f.transparentIndex);
     if (shared)
         chosen = EncodeWith(f, rect, *shared, m_global.colours(), m_global.bits(), m_screen,
-                            m_lossiness);
+                            m_lossiness, m_whenFull, tryBoth);
     if (!shared || TableBits(int(local.size())) < m_global.bits()) {
         // Fewer bits a code can pay for a table of the frame's own.
         Encoded own = EncodeWith(f, rect, ownChoice, local, TableBits(int(local.size())), m_screen,
-                                 m_lossiness);
+                                 m_lossiness, m_whenFull, tryBoth);
         own.localTable = std::move(local);
         if (!shared || own.bytes() < chosen.bytes())
             chosen = std::move(own);
     }
 
+    m_whenFull = chosen.whenFull;
     QByteArray out;
     out.append("\x21\xF9\x04", 3); // graphic control: keep the frame shown, its delay
     out.append(char((1 << 2) | (chosen.transparentIndex >= 0 ? 1 : 0)));

@@ -3,6 +3,7 @@
 #include "export/animation/ByteSink.h"
 #include "export/animation/gif/ColourTables.h"
 #include "export/animation/gif/IndexedFrame.h"
+#include "export/animation/gif/LzwEncoder.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -53,6 +54,7 @@ private:
     bool m_finished = false;
     GlobalTable m_global;
     std::vector<QRgb> m_screen; // what a viewer shows after the frames written, opaque
+    FullDictionary m_whenFull = FullDictionary::KeepWhileItPacks; // what packed the last frame
     bool m_hasPending = false;
     IndexedFrame m_pending;
     qint64 m_elapsedMs = 0;
