@@ -4,6 +4,7 @@
 //   gif_encode picture IN OUT.gif                    a picture file's frames, as the canvas shows
 //   them gif_encode load IN                               holds a picture file as the canvas does
 // The caption is the same meme look every time: bold white text with a black outline.
+// GIF_DITHER, GIF_TOLERANCE, GIF_COLOURS and GIF_LOSSY set the encoder's knobs of those names.
 #include "canvas/decode/PictureDecoder.h"
 #include "caption/look/CaptionRenderer.h"
 #include "export/animation/AnimationExport.h"
@@ -81,6 +82,10 @@ GifQuantiseOptions Options()
         options.dither = std::atof(d);
     if (const char *t = std::getenv("GIF_TOLERANCE"))
         options.tolerance = std::atoi(t);
+    if (const char *c = std::getenv("GIF_COLOURS"))
+        options.colours = std::atoi(c);
+    if (const char *l = std::getenv("GIF_LOSSY"))
+        options.lossiness = std::atoi(l);
     return options;
 }
 

@@ -4,6 +4,8 @@
 #   sky      a smooth gradient drifting (bands show here)
 #   cartoon  testsrc: flat colours, a counter and a moving bar
 #   screen   scrolling text on white, like a screen recording
+# Mimora is also run coarser (128 and 64 colours, and the lossy compressor at 12 levels), to
+# compare bytes where its SSIM comes down to a peer's.
 # Peers: ffmpeg palettegen + paletteuse, the same repacked by `gifsicle -O3`, and gifski at the
 # quality whose file is nearest Mimora's bytes without passing them. For each file: bytes, PSNR
 # and SSIM (RGB) against the captioned frames, "band" (PSNR after a 9 x 9 box blur of both:
@@ -72,6 +74,10 @@ for name in "${clips[@]}"; do
     q=$high
     [ "$(gifski_at $high)" -le "$ours" ] || { q=$low && gifski_at $low >/dev/null; }
     row "$name" Mimora "$work/ours.gif"
+    for coarser in "GIF_COLOURS=128:128 colours" "GIF_COLOURS=64:64 colours" "GIF_LOSSY=12:lossy 12"; do
+        env "${coarser%%:*}" "$encode" raw $size $delay "$work/clip.rgb" "$work/coarse.gif"
+        row "$name" "Mimora ${coarser#*:}" "$work/coarse.gif"
+    done
     row "$name" ffmpeg "$work/ff.gif"
     row "$name" "ffmpeg+gifsicle" "$work/ffo.gif"
     row "$name" "gifski Q$q" "$work/ski.gif"

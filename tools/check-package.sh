@@ -53,7 +53,7 @@ step "Checking the package's metadata and contents"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for p in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libjpeg62-turbo libicu72 \
-    libcgif0 libwebpmux3 fonts-noto-cjk fonts-noto-color-emoji fonts-bebas-neue libqt6svg6 \
+    libwebpmux3 fonts-noto-cjk fonts-noto-color-emoji fonts-bebas-neue libqt6svg6 \
     qt6-qpa-plugins qt6-wayland qt6-translations-l10n; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done

@@ -11,7 +11,7 @@ build_and_run=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland
     qt6-image-formats-plugins libgl-dev
     qt6-translations-l10n
-    libpng-dev libjpeg62-turbo-dev libicu-dev libcgif-dev libwebp-dev libwayland-dev libxcb-res0-dev
+    libpng-dev libjpeg62-turbo-dev libicu-dev libwebp-dev libwayland-dev libxcb-res0-dev
     libwayland-bin
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav

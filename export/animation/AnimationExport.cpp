@@ -140,7 +140,7 @@ AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
                                 const GifQuantiseOptions &options, AnimationExportControl *control)
 {
     return Encode(source, 1, control, [&](const Frames &frames) {
-        GifWriter writer(frames.size, frames.loopCount, sink);
+        GifWriter writer(frames.size, frames.loopCount, sink, options.lossiness);
         BoundedQueue<IndexedFrame> indexed(kQueued);
 
         // The last stage: compress and write, in order.

@@ -120,6 +120,7 @@ Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetF
         options.reserved = input.reserved;
         options.dither = setting.dither ? options.dither : 0.0;
         options.colours = setting.colours;
+        options.lossiness = setting.lossiness;
         result = ExportGif(source, sink, options, &own);
     }
     pass.cancelled = progress.control.cancelled();

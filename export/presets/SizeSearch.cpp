@@ -15,6 +15,9 @@ constexpr int kMaxFrameStep = 6;
 constexpr int kColours[] = {256, 128, 64, 32};
 constexpr int kJpegQualities[] = {92, 85, 78, 70, 60, 50, 40};
 constexpr int kWebpQualities[] = {90, 80, 70, 60, 50, 40};
+// A GIF animation's compressor may take one colour for a near one: many more pixels for the
+// bytes on grain and detail, where the error hides among what changes anyway.
+constexpr int kLossiness[] = {0, 12, 24, 40, 64};
 // Aim a little under the limit: the bytes are predicted, not known.
 constexpr double kAim = 0.96;
 
@@ -41,6 +44,12 @@ double ColourBytes(int colours)
     default:
         return 1.0;
     }
+}
+
+double LossyBytes(int lossiness)
+{
+    // Measured on grain and text at sticker sizes: 40 levels save about a quarter.
+    return 1.0 / (1.0 + 0.01 * lossiness);
 }
 
 double QualityBytes(int quality)
@@ -71,6 +80,9 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
     const std::vector<bool> dithers =
         gif ? std::vector<bool>{true, false} : std::vector<bool>{false};
     const std::vector<int> qualities = Qualities(space.format, space.frames > 1);
+    const std::vector<int> lossiness =
+        gif && space.frames > 1 ? std::vector<int>(std::begin(kLossiness), std::end(kLossiness))
+                                : std::vector<int>{0};
 
     std::vector<EncodeSetting> all;
     for (double scale : scales)
@@ -78,7 +90,8 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
             for (int c : colours)
                 for (bool dither : dithers)
                     for (int quality : qualities)
-                        all.push_back({scale, step, c, dither, quality});
+                        for (int lossy : lossiness)
+                            all.push_back({scale, step, c, dither, quality, lossy});
     return all;
 }
 
@@ -115,6 +128,9 @@ double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRo
         loss += 0.3;
     if (setting.quality > 0)
         loss += 0.1 * (Qualities(space.format, space.frames > 1).front() - setting.quality);
+    // Measured on cartoon and sky clips: about a decibel for each ten levels; on grain the
+    // error hides among what changes anyway.
+    loss += (route == SearchRoute::Grain ? 0.05 : 0.11) * setting.lossiness;
     return loss;
 }
 
@@ -124,16 +140,22 @@ double ModelBytes(const EncodeSetting &setting)
     // dropped leave larger changes between those kept.
     return std::pow(setting.scale, 1.8) * std::pow(double(setting.frameStep), -0.85) *
            ColourBytes(setting.colours) * (setting.dither ? 1.0 : 0.88) *
-           QualityBytes(setting.quality);
+           QualityBytes(setting.quality) * LossyBytes(setting.lossiness);
 }
 
 SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
     : m_space(space), m_limit(byteLimit), m_maxAttempts(maxAttempts)
 {
-    for (SearchRoute route :
-         {SearchRoute::Usual, SearchRoute::StillBackdrop, SearchRoute::MovingDetail}) {
+    for (SearchRoute route : {SearchRoute::Usual, SearchRoute::StillBackdrop,
+                              SearchRoute::MovingDetail, SearchRoute::Grain}) {
         std::vector<EncodeSetting> &order = m_candidates[int(route)];
         order = Candidates(space);
+        // A lossy compressor is the grain guess's own knob: the other guesses keep every
+        // colour as the quantiser chose it.
+        if (route != SearchRoute::Grain)
+            order.erase(std::remove_if(order.begin(), order.end(),
+                                       [](const EncodeSetting &c) { return c.lossiness > 0; }),
+                        order.end());
         // Best-looking first; of equal looks the smaller file.
         std::stable_sort(order.begin(), order.end(),
                          [this, route](const EncodeSetting &a, const EncodeSetting &b) {
@@ -169,7 +191,8 @@ bool SizeSearch::knownTooLarge(const EncodeSetting &s) const
     for (const Tried &t : m_tried) {
         const EncodeSetting &o = t.setting;
         if (t.bytes > m_limit && s.scale >= o.scale - 1e-9 && s.frameStep <= o.frameStep &&
-            s.colours >= o.colours && s.dither >= o.dither && s.quality >= o.quality)
+            s.colours >= o.colours && s.dither >= o.dither && s.quality >= o.quality &&
+            s.lossiness <= o.lossiness)
             return true;
     }
     return false;
@@ -204,6 +227,19 @@ std::optional<EncodeSetting> SizeSearch::nextOnRoute(SearchRoute route, double a
     return std::nullopt;
 }
 
+bool SizeSearch::triedRoute(SearchRoute route) const
+{
+    return std::any_of(m_tried.begin(), m_tried.end(),
+                       [route](const Tried &t) { return t.route == route; });
+}
+
+bool SizeSearch::fittedRoute(SearchRoute route) const
+{
+    return std::any_of(m_tried.begin(), m_tried.end(), [this, route](const Tried &t) {
+        return t.route == route && t.bytes <= m_limit;
+    });
+}
+
 std::optional<SizeSearch::Proposal> SizeSearch::propose() const
 {
     const std::vector<EncodeSetting> &usual = m_candidates[int(SearchRoute::Usual)];
@@ -230,6 +266,18 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
                     return Proposal{*c, route};
         }
     }
+    // The last encode goes to the grain guess, once the others have found their way (or
+    // earlier, where they have nothing left): a lossier compressor on a larger picture, kept
+    // where it measures better.
+    const auto grain = [this]() -> std::optional<Proposal> {
+        if (m_measured && !fittedRoute(SearchRoute::Grain))
+            if (std::optional<EncodeSetting> c = nextOnRoute(SearchRoute::Grain, kAim))
+                return Proposal{*c, SearchRoute::Grain};
+        return std::nullopt;
+    };
+    if (attempts() + 1 == m_maxAttempts && !triedRoute(SearchRoute::Grain))
+        if (std::optional<Proposal> p = grain())
+            return p;
     // Then better-looking settings by the guess that proposed the best file; where it has
     // none left, by the guess with the next best file.
     std::vector<const Tried *> fits;
@@ -241,7 +289,7 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
     for (const Tried *fit : fits)
         if (std::optional<EncodeSetting> c = nextOnRoute(fit->route, kAim))
             return Proposal{*c, fit->route};
-    return std::nullopt;
+    return grain();
 }
 
 std::optional<EncodeSetting> SizeSearch::next() const

@@ -15,6 +15,7 @@ struct EncodeSetting
     int colours = 256;  // GIF palette entries
     bool dither = true; // GIF ordered dithering of smooth areas
     int quality = 0;    // JPEG and lossy WebP quality; 0 where the format has none
+    int lossiness = 0;  // GIF animations: how far LZW may take one colour for another (levels)
 
     bool operator==(const EncodeSetting &) const = default;
 };
@@ -42,22 +43,24 @@ struct SearchSpace
 std::vector<EncodeSetting> Candidates(const SearchSpace &space);
 
 /**
- * Pictures differ in what costs them most, so the search has three guesses of how a setting
- * looks: the usual one, one for a still backdrop (dropped frames cost little, colours more)
- * and one for moving detail such as scrolling text or grain (each dropped frame costs much,
- * colours little).
+ * Pictures differ in what costs them most, so the search has four guesses of how a setting
+ * looks: the usual one, one for a still backdrop (dropped frames cost little, colours more),
+ * one for moving detail such as scrolling text or grain (each dropped frame costs much,
+ * colours little) and one for grain and noise (GIF's lossy compressor costs little, its
+ * error hidden in the noise; a smaller picture loses the grain itself).
  */
 enum class SearchRoute
 {
     Usual,
     StillBackdrop,
-    MovingDetail
+    MovingDetail,
+    Grain // a lossy GIF compressor costs little, a smaller picture much
 };
 
 /**
  * How much worse a setting looks than the best the preset allows, in rough decibels of
  * PSNR, as route guesses: 0 for the best; a smaller picture, fewer frames a second, fewer
- * colours, no dithering and a lower quality each cost some.
+ * colours, no dithering, a lower quality and a lossier GIF compressor each cost some.
  */
 double LookLoss(const EncodeSetting &setting, const SearchSpace &space,
                 SearchRoute route = SearchRoute::Usual);
@@ -121,6 +124,8 @@ private:
     bool tried(const EncodeSetting &setting) const;
     bool better(const Tried &a, const Tried &b) const;
     std::optional<Proposal> propose() const;
+    bool triedRoute(SearchRoute route) const;
+    bool fittedRoute(SearchRoute route) const;
     std::optional<EncodeSetting> nextOnRoute(SearchRoute route, double aim) const;
     std::optional<EncodeSetting> smallest() const;
 
@@ -128,7 +133,7 @@ private:
     qint64 m_limit;
     int m_maxAttempts;
     // Best-looking first, as each route guesses.
-    std::vector<EncodeSetting> m_candidates[3];
+    std::vector<EncodeSetting> m_candidates[4];
     std::vector<Tried> m_tried;
     std::optional<EncodeSetting> m_best;
     std::optional<Tried> m_bestTried;

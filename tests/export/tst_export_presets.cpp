@@ -22,14 +22,16 @@ using namespace mimora;
 
 // How a file of a setting measures (PSNR, dB) on pictures of different kinds: as the search's
 // model says, on scrolling text (every dropped frame costs much, fewer colours little), on
-// a still backdrop (dropped frames cost little, colours much) and on fine detail (a smaller
-// picture costs twice as much).
+// a still backdrop (dropped frames cost little, colours much), on fine detail (a smaller
+// picture costs twice as much) and on grain (a lossier GIF compressor costs half what the
+// model says).
 enum class Picture
 {
     Model,
     Scrolling,
     Backdrop,
-    FineDetail
+    FineDetail,
+    Grain
 };
 
 Q_DECLARE_METATYPE(mimora::SearchSpace)
@@ -55,7 +57,7 @@ Encoder Bent(double full, double scaleExponent, double wobble)
         const double bent = std::pow(s.scale, scaleExponent - 1.8);
         const double noise =
             1.0 + wobble * std::sin(97.0 * s.scale + 13.0 * s.frameStep + s.colours + s.quality +
-                                    (s.dither ? 5.0 : 0.0));
+                                    (s.dither ? 5.0 : 0.0) + 0.7 * s.lossiness);
         return qint64(full * ModelBytes(s) * bent * noise);
     };
 }
@@ -78,6 +80,8 @@ Look LookOf(Picture picture, const SearchSpace &space)
             return model + 4.5 * frames - 1.5 * colours;
         case Picture::FineDetail:
             return model - 20.0 * std::log10(1.0 / s.scale);
+        case Picture::Grain:
+            return model + 0.06 * s.lossiness;
         case Picture::Model:
             break;
         }
@@ -342,8 +346,15 @@ private slots:
         for (const EncodeSetting &s : Candidates(Space(PresetFormat::Jpeg, 1, 0, true))) {
             QCOMPARE(s.frameStep, 1);
             QCOMPARE(s.colours, 256);
+            QCOMPARE(s.lossiness, 0);
             QVERIFY(s.quality > 0);
         }
+        // Only a GIF animation's compressor may be lossy, and the best setting is exact.
+        for (const EncodeSetting &s : Candidates(Space(PresetFormat::Gif, 1, 0, true)))
+            QCOMPARE(s.lossiness, 0);
+        QVERIFY(std::any_of(box.begin(), box.end(), [](const auto &s) { return s.lossiness > 0; }));
+        QCOMPARE(
+            SizeSearch(Space(PresetFormat::Gif, 100, 40, true), 1'000'000, 7).next()->lossiness, 0);
     }
 
     void searchChoosesUnderTheLimit_data()
@@ -385,6 +396,10 @@ private slots:
                                         << true << 1.0 << Picture::Scrolling;
         QTest::newRow("still backdrop") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7
                                         << true << 1.0 << Picture::Backdrop;
+        QTest::newRow("grain") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7 << true << 1.0
+                               << Picture::Grain;
+        QTest::newRow("box: grain")
+            << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7 << true << 1.0 << Picture::Grain;
         // 3000 frames for a 128 kB emoji: nothing fits, found in a few encodes.
         QTest::newRow("nothing fits") << Space(PresetFormat::Gif, 3000, 40, false) << 5e7 << 1.8
                                       << 0.05 << qint64(125'440) << 7 << false << 0.0 << model;

@@ -23,6 +23,11 @@ struct GifQuantiseOptions
     double dither = 0.5;
     /** Palette entries in every frame, the transparent one included (2 … 256). */
     int colours = 256;
+    /**
+     * For the writer: how far (RGB distance in levels) its compressor may take one palette
+     * colour for another to pack better; 0 writes every index as chosen (see LossyLzw).
+     */
+    int lossiness = 0;
 };
 
 /**
