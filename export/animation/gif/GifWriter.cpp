@@ -146,8 +146,10 @@ GifWriter::GifWriter(QSize size, int loopCount, ByteSink sink, int lossiness)
       m_lossiness(std::max(0, lossiness))
 {
     m_failed = size.isEmpty() || size.width() > 65535 || size.height() > 65535;
+    // Before the first frame nothing shows: see-through, which no colour of a table matches,
+    // so a see-through pixel of the first frame is never written as a colour.
     if (!m_failed)
-        m_screen.assign(size_t(size.width()) * size_t(size.height()), 0xFF000000);
+        m_screen.assign(size_t(size.width()) * size_t(size.height()), 0);
 }
 
 bool GifWriter::add(IndexedFrame frame)
@@ -208,7 +210,10 @@ bool GifWriter::flush()
         int(std::clamp<qint64>((m_elapsedMs + 5) / 10 - start, kShortestDelayCs, 65535));
 
     // See-through pixels keep the frames before: only the rectangle around the rest is encoded.
-    QRect rect = f.transparentIndex >= 0 ? Opaque(f, f.changed) : QRect(QPoint(0, 0), f.size);
+    // The first frame covers the screen: viewers disagree on what shows outside it (some paint
+    // the background colour), so its see-through pixels are written as such.
+    QRect rect = f.transparentIndex >= 0 && m_written > 0 ? Opaque(f, f.changed)
+                                                          : QRect(QPoint(0, 0), f.size);
     if (rect.isEmpty())
         rect = QRect(0, 0, 1, 1);
     std::array<int, 256> used{};
