@@ -5,6 +5,7 @@
 //   them gif_encode load IN                               holds a picture file as the canvas does
 // The caption is the same meme look every time: bold white text with a black outline.
 // GIF_DITHER, GIF_TOLERANCE, GIF_COLOURS and GIF_LOSSY set the encoder's knobs of those names.
+// GIF_PLAIN=1 leaves the caption out of raw frames.
 #include "canvas/decode/PictureDecoder.h"
 #include "caption/look/CaptionRenderer.h"
 #include "export/animation/AnimationExport.h"
@@ -42,7 +43,8 @@ public:
         QImage frame = QImage(reinterpret_cast<const uchar *>(data.constData()), m_size.width(),
                               m_size.height(), m_size.width() * 3, QImage::Format_RGB888)
                            .convertToFormat(QImage::Format_RGB32);
-        m_overlay(frame, m_index++);
+        if (m_overlay)
+            m_overlay(frame, m_index++);
         return PictureFrame{std::move(frame), m_delay};
     }
 
@@ -130,7 +132,8 @@ int main(int argc, char **argv)
         QFile in(QString::fromLocal8Bit(argv[4]));
         if (size.isEmpty() || !in.open(QIODevice::ReadOnly))
             return 2;
-        RawFrames frames(in, size, std::atoi(argv[3]), MemeCaption(size));
+        RawFrames frames(in, size, std::atoi(argv[3]),
+                         std::getenv("GIF_PLAIN") ? FrameOverlay{} : MemeCaption(size));
         if (mode == "raw")
             return Export(frames, argv[5]);
         QFile out(QString::fromLocal8Bit(argv[5]));

@@ -7,6 +7,7 @@
 # the bytes, PSNR and SSIM against the clip itself (each file's picture, inside a box's bars,
 # scaled back to the clip's size, dropped frames repeated), a band measure (PSNR after a 9 x 9 box
 # blur of both, where dithering noise averages out and bands stay) and the seconds taken.
+# An "exact" row gives the ceiling: the clip's own frames at the preset's full size, unquantised.
 # Clips may be named on the command line (default: all five); PRESETS="微信表情 slack" limits the
 # presets, OURS_ONLY=1 skips the recipe (its figures are in bench/README.md). Not a test: figures only. ffmpeg is installed for this script alone (setup-deps.sh --peers).
 set -euo pipefail
@@ -83,6 +84,21 @@ quality() { # file frames box? [WxH] -> "psnr ssim bandpsnr" against the clip it
         "$(sed -n 2p <<<"$psnrs")"
 }
 
+ceiling() { # clip fit WxH frames -> the PSNR of the clip's own frames at the preset's full size,
+    # unquantised (the better of a Lanczos and an area scale-down): what any file of that size
+    # and frame count can measure at best
+    local best=0 flags vf
+    for flags in lanczos area; do
+        vf="scale=${3%x*}:${3#*x}:flags=$flags"
+        [ "$2" = box ] && vf="$vf:force_original_aspect_ratio=decrease"
+        ff -f rawvideo -pix_fmt rgb24 -s $size -r $rate -i "$work/$1.rgb" -frames:v "$4" -vf "$vf" \
+            -c:v ffv1 -pix_fmt bgr0 "$work/exact.mkv"
+        best=$(awk -v a="$best" -v b="$(quality "$work/exact.mkv" "$4" long | cut -d' ' -f1)" \
+            'BEGIN { print (b > a ? b : a) }')
+    done
+    echo "$best"
+}
+
 printf '%-8s %-9s %-7s %9s %8s %6s %7s %7s %6s %s\n' clip preset encoder bytes size "PSNR" SSIM band seconds "frames/tries"
 clips=("$@")
 [ ${#clips[@]} -gt 0 ] || clips=(sky pan cartoon text dark)
@@ -104,6 +120,8 @@ for name in "${clips[@]}"; do
             printf '%-8s %-9s %-7s %9d %8s %6s %7s %7s %6s %s\n' "$name" "$tag" Mimora "$bytes" "$got" \
                 "$psnr" "$ssim" "$band" "$secs" "$nframes/$tries"
         fi
+        printf '%-8s %-9s %-7s %9s %8s %6s\n' "$name" "$tag" exact - "$full" \
+            "$(ceiling "$name" "$fit" "$full" $frames)"
         [ -z "${OURS_ONLY:-}" ] || continue
         secs=$(ffmpeg_recipe "$name" "$fit" "$full" "$limit" "$work/ff.$ext" $kind)
         bytes=$(stat -c %s "$work/ff.$ext")

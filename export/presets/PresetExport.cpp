@@ -18,7 +18,7 @@ namespace mimora {
 namespace {
 
 // Encodes an animation takes at most; a still is quick, so it may take more.
-constexpr int kAnimationAttempts = 7;
+constexpr int kAnimationAttempts = 10;
 constexpr int kStillAttempts = 12;
 // The search shrinks a picture no further than this long side, and a box's picture no further
 // than to this share of the box.

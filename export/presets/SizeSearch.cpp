@@ -18,6 +18,11 @@ constexpr int kWebpQualities[] = {90, 80, 70, 60, 50, 40};
 // A GIF animation's compressor may take one colour for a near one: many more pixels for the
 // bytes on grain and detail, where the error hides among what changes anyway.
 constexpr int kLossiness[] = {0, 12, 24, 40, 64};
+// A lossless still WebP, as photos usually come out beside the best lossy one; on flat
+// pictures it is smaller, which the measured bytes correct.
+constexpr double kLosslessWebpBytes = 4.0;
+// What the best lossy WebP gives up against the picture itself, in rough decibels.
+constexpr double kLossyWebpLoss = 1.0;
 // Aim a little under the limit: the bytes are predicted, not known.
 constexpr double kAim = 0.96;
 
@@ -85,6 +90,11 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
                                 : std::vector<int>{0};
 
     std::vector<EncodeSetting> all;
+    // Under a limit a still WebP is as good as it can be: exact where it fits.
+    const bool stillWebp = space.format == PresetFormat::Webp && space.frames <= 1;
+    if (stillWebp)
+        for (double scale : scales)
+            all.push_back({.scale = scale, .dither = false, .lossless = true});
     for (double scale : scales)
         for (int step : steps)
             for (int c : colours)
@@ -128,6 +138,8 @@ double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRo
         loss += 0.3;
     if (setting.quality > 0)
         loss += 0.1 * (Qualities(space.format, space.frames > 1).front() - setting.quality);
+    if (space.format == PresetFormat::Webp && space.frames <= 1 && !setting.lossless)
+        loss += kLossyWebpLoss;
     // Measured on cartoon and sky clips: about a decibel for each ten levels; on grain the
     // error hides among what changes anyway.
     loss += (route == SearchRoute::Grain ? 0.05 : 0.11) * setting.lossiness;
@@ -140,7 +152,8 @@ double ModelBytes(const EncodeSetting &setting)
     // dropped leave larger changes between those kept.
     return std::pow(setting.scale, 1.8) * std::pow(double(setting.frameStep), -0.85) *
            ColourBytes(setting.colours) * (setting.dither ? 1.0 : 0.88) *
-           QualityBytes(setting.quality) * LossyBytes(setting.lossiness);
+           QualityBytes(setting.quality) * LossyBytes(setting.lossiness) *
+           (setting.lossless ? kLosslessWebpBytes : 1.0);
 }
 
 SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
@@ -192,7 +205,7 @@ bool SizeSearch::knownTooLarge(const EncodeSetting &s) const
         const EncodeSetting &o = t.setting;
         if (t.bytes > m_limit && s.scale >= o.scale - 1e-9 && s.frameStep <= o.frameStep &&
             s.colours >= o.colours && s.dither >= o.dither && s.quality >= o.quality &&
-            s.lossiness <= o.lossiness)
+            s.lossiness <= o.lossiness && s.lossless >= o.lossless)
             return true;
     }
     return false;

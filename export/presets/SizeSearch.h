@@ -10,12 +10,13 @@ namespace mimora {
 /** One way of encoding a picture for a preset: the knobs the search turns. */
 struct EncodeSetting
 {
-    double scale = 1.0; // of the preset's size; below 1 only where the preset lets it shrink
-    int frameStep = 1;  // one frame of every frameStep kept, showing as long as all of them
-    int colours = 256;  // GIF palette entries
-    bool dither = true; // GIF ordered dithering of smooth areas
-    int quality = 0;    // JPEG and lossy WebP quality; 0 where the format has none
-    int lossiness = 0;  // GIF animations: how far LZW may take one colour for another (levels)
+    double scale = 1.0;    // of the preset's size; below 1 only where the preset lets it shrink
+    int frameStep = 1;     // one frame of every frameStep kept, showing as long as all of them
+    int colours = 256;     // GIF palette entries
+    bool dither = true;    // GIF ordered dithering of smooth areas
+    int quality = 0;       // JPEG and lossy WebP quality; 0 where the format has none
+    int lossiness = 0;     // GIF animations: how far LZW may take one colour for another (levels)
+    bool lossless = false; // a still WebP kept exact, where the limit leaves room for it
 
     bool operator==(const EncodeSetting &) const = default;
 };

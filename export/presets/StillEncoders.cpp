@@ -65,8 +65,9 @@ QByteArray Webp(const QImage &image, int quality)
     const bool alpha = image.hasAlphaChannel();
     const QImage frame =
         image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const WebpPlan plan =
-        quality >= kBestWebpQuality ? PlanWebp(frame, alpha, WebpConfig) : WebpPlan{false, quality};
+    const WebpPlan plan = quality <= 0                  ? WebpPlan{true, 0}
+                          : quality >= kBestWebpQuality ? PlanWebp(frame, alpha, WebpConfig)
+                                                        : WebpPlan{false, quality};
     return EncodeWebpStill(frame, alpha, WebpConfig(plan));
 }
 

@@ -127,6 +127,13 @@ void TestGifQuantiser::palette_data()
     }
     QTest::newRow("two clusters into 2") << clusters << 2 << 2 << 4.0;
     QTest::newRow("random colours into 255") << RandomColours(20000, 7) << 255 << 255 << 150.0;
+    // 150 pairs of shades three levels apart, too close for colour bins to tell: with 256
+    // entries most pairs keep both shades (bins would leave every pixel 1.5 levels off).
+    std::vector<QRgb> shades;
+    for (int i = 0; i < 150; ++i)
+        for (int level : {0, 3})
+            shades.push_back(qRgb(8 * (i % 30), 40 * (i / 30), 100 + level));
+    QTest::newRow("near shades into 256") << shades << 256 << 256 << 0.4;
 }
 
 void TestGifQuantiser::palette()

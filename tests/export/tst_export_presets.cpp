@@ -655,6 +655,39 @@ private slots:
         QCOMPARE(webp.frames, 1);
         QCOMPARE(QImage::fromData(webp.bytes, "webp").size(), QSize(512, 256));
     }
+
+    void stickerIsExactWhereTheLimitAllows_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("room for it") << qint64(512'000) << true;
+        QTest::newRow("tight: the best lossy file that fits") << qint64(40'000) << false;
+    }
+
+    void stickerIsExactWhereTheLimitAllows()
+    {
+        // Grain, which a lossy file at any quality blurs: under the limit it goes out exact.
+        QFETCH(qint64, limit);
+        QFETCH(bool, lossless);
+        QImage grain(512, 256, QImage::Format_RGB32);
+        QRandomGenerator random(11);
+        for (int y = 0; y < grain.height(); ++y)
+            for (int x = 0; x < grain.width(); ++x) {
+                const int v = 60 + x / 4 + int(random.bounded(24));
+                grain.setPixel(x, y, qRgb(v, v / 2 + 40, 200 - v / 2));
+            }
+        ExportPreset sticker = Preset("Telegram 贴纸");
+        sticker.byteLimit = limit;
+        AnimationExportControl control;
+        const PresetExportResult result = EncodeForPreset(Snapshot(grain, {}), sticker, control);
+        QVERIFY(result.saved.ok);
+        QVERIFY(result.bytes.size() <= limit);
+        QCOMPARE(result.bytes.mid(12, 4) == "VP8L", lossless);
+        const QImage read = QImage::fromData(result.bytes, "webp");
+        QCOMPARE(read.size(), QSize(512, 256));
+        if (lossless)
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), grain);
+    }
 };
 
 QTEST_MAIN(ExportPresetsTest)

@@ -9,9 +9,11 @@ namespace mimora {
 
 /**
  * Picks a palette for a set of pixels: every colour as it is when there are few enough, else
- * Wu's variance-splitting boxes refined by a few k-means passes. Colours are compared as plain
- * RGB distances, the measure a picture's PSNR takes. Reserved colours (the caption's fill and
- * outline) are in every palette, first, and stay exactly as given.
+ * boxes split where the colours vary most, refined by a few k-means passes: over the exact
+ * colours where there are at most some thousands (flat and screen content), else over colour
+ * bins (Wu's boxes; photos). Colours are compared as plain RGB distances, the measure a
+ * picture's PSNR takes. Reserved colours (the caption's fill and outline) are in every
+ * palette, first, and stay exactly as given.
  *
  * One quantiser is kept per export: its tables are reused from frame to frame.
  */
@@ -49,7 +51,8 @@ public:
 
     /**
      * The mean squared error per channel that the last palette() leaves on the pixels it was
-     * made for (measured on the colour bins, so close to the true figure, not exact).
+     * made for (measured on the exact colours where there are few, else on the colour bins, so
+     * close to the true figure).
      */
     double meanSquaredError() const { return m_meanSquaredError; }
 
@@ -61,7 +64,16 @@ private:
         std::uint64_t r, g, b;
         std::uint64_t squares;
     };
+    struct Distinct
+    {
+        QRgb colour;
+        std::uint32_t count;
+        std::uint32_t slot; // in m_distinctSet
+    };
     static constexpr std::size_t kMaxExact = 256;
+    // Up to this many exact colours the k-means passes run on them rather than on bins: a
+    // cartoon's or a screen's few thousand colours, of which the 6-bit bins merge near ones.
+    static constexpr std::size_t kMaxDistinct = 16384;
 
     static std::uint32_t BinOf(QRgb c)
     {
@@ -69,13 +81,15 @@ private:
     }
     void noteDistinct(QRgb colour);
     std::vector<QRgb> wuPalette(int colours);
-    void refine(std::vector<QRgb> &palette, int fixed, int passes);
+    void refine(std::vector<QRgb> &palette, int fixed, int passes, const std::vector<Bin> &points);
+    std::vector<Bin> exactPoints() const;
 
     std::vector<std::uint32_t> m_slot; // bin index -> 1 + position in m_bins, 0 when empty
     std::vector<Bin> m_bins;
-    // The exact colours seen, while there are few: an open-addressed set and its entries.
+    // The exact colours seen and their counts, while there are few: an open-addressed set
+    // (1 + position in m_distinct, 0 when empty) and its entries.
     std::vector<std::uint32_t> m_distinctSet;
-    std::vector<QRgb> m_distinct;
+    std::vector<Distinct> m_distinct;
     bool m_manyColours = false;
     double m_meanSquaredError = 0;
 };
