@@ -3,6 +3,8 @@
 #include <webp/decode.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace mimora {
 
@@ -79,14 +81,28 @@ double WebpPsnr(const QImage &frame, bool alpha, const QByteArray &webp)
     return sse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * samples / sse);
 }
 
-WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor)
+WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor,
+                  QByteArray *chosen)
 {
-    const QByteArray lossless = EncodeWebpStill(frame, alpha, configFor({true, 0}));
-    return ChooseWebp(size_t(lossless.size()), [&](int quality) {
-        const QByteArray lossy = EncodeWebpStill(frame, alpha, configFor({false, quality}));
-        return LossyTrial{size_t(lossy.size()),
-                          lossy.isEmpty() ? 0.0 : WebpPsnr(frame, alpha, lossy)};
+    QByteArray lossless = EncodeWebpStill(frame, alpha, configFor({true, 0}));
+    std::vector<std::pair<int, QByteArray>> lossy;
+    const WebpPlan plan = ChooseWebp(size_t(lossless.size()), [&](int quality) {
+        QByteArray bytes = EncodeWebpStill(frame, alpha, configFor({false, quality}));
+        const LossyTrial trial{size_t(bytes.size()),
+                               bytes.isEmpty() ? 0.0 : WebpPsnr(frame, alpha, bytes)};
+        if (chosen)
+            lossy.emplace_back(quality, std::move(bytes));
+        return trial;
     });
+    if (chosen) {
+        chosen->clear();
+        if (plan.lossless)
+            *chosen = std::move(lossless);
+        for (auto &[quality, bytes] : lossy)
+            if (!plan.lossless && quality == plan.quality)
+                *chosen = std::move(bytes);
+    }
+    return plan;
 }
 
 } // namespace mimora

@@ -29,8 +29,11 @@ QByteArray EncodeWebpStill(const QImage &frame, bool alpha, const WebPConfig &co
 /**
  * Chooses lossless or lossy, and the lossy quality, for frame by encoding it both ways and
  * measuring the lossy files (ChooseWebp). A few encodes of the frame: for a worker thread.
+ * Where chosen is given it receives the chosen file's bytes, already made among the trials
+ * (empty when that encode failed).
  */
-WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor);
+WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFor,
+                  QByteArray *chosen = nullptr);
 
 /**
  * The PSNR in dB of a decoded WebP against frame: RGB, or premultiplied RGB and alpha when

@@ -65,9 +65,13 @@ QByteArray Webp(const QImage &image, int quality)
     const bool alpha = image.hasAlphaChannel();
     const QImage frame =
         image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const WebpPlan plan = quality <= 0                  ? WebpPlan{true, 0}
-                          : quality >= kBestWebpQuality ? PlanWebp(frame, alpha, WebpConfig)
-                                                        : WebpPlan{false, quality};
+    if (quality >= kBestWebpQuality) {
+        // The trials encode as the file would: the chosen one is the file.
+        QByteArray chosen;
+        const WebpPlan plan = PlanWebp(frame, alpha, WebpConfig, &chosen);
+        return chosen.isEmpty() ? EncodeWebpStill(frame, alpha, WebpConfig(plan)) : chosen;
+    }
+    const WebpPlan plan = quality <= 0 ? WebpPlan{true, 0} : WebpPlan{false, quality};
     return EncodeWebpStill(frame, alpha, WebpConfig(plan));
 }
 
