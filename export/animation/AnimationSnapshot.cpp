@@ -20,7 +20,9 @@ constexpr std::size_t kMaxCaptionColours = 8;
 class ShownFrame final : public AnimationSource
 {
 public:
-    explicit ShownFrame(PictureSnapshot shown) : m_shown(std::move(shown)) {}
+    ShownFrame(PictureSnapshot shown, bool seeThrough)
+        : m_shown(std::move(shown)), m_seeThrough(seeThrough)
+    {}
 
     QSize size() const override { return m_shown.size(); }
     int frameCount() override { return 1; }
@@ -30,13 +32,14 @@ public:
         if (m_given || size().isEmpty())
             return std::nullopt;
         m_given = true;
-        SnapshotStripSource source(m_shown);
+        SnapshotStripSource source(m_shown, m_seeThrough);
         return PictureFrame{source.renderStrip(0, size().height()), 0};
     }
     bool failed() const override { return false; }
 
 private:
     PictureSnapshot m_shown;
+    bool m_seeThrough;
     bool m_given = false;
 };
 
@@ -75,7 +78,7 @@ AnimationSnapshot TakeAnimationSnapshot(const CanvasView &canvas, const QList<QW
 std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapshot, bool seeThrough)
 {
     if (!snapshot.isAnimated())
-        return std::make_unique<ShownFrame>(snapshot.shown);
+        return std::make_unique<ShownFrame>(snapshot.shown, seeThrough);
     const CanvasPicture &canvas = snapshot.shown.canvas;
     return std::make_unique<PictureFrameSource>(
         snapshot.animation,

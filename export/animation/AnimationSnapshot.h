@@ -44,8 +44,8 @@ AnimationSnapshot TakeAnimationSnapshot(const CanvasView &canvas, const QList<QW
 /**
  * Every frame of the snapshot's animation finished as the canvas shows it: at the canvas's
  * size, each caption over it as on screen. A still snapshot gives its one frame, the shown
- * picture. Read it on one thread. seeThrough: an animation's frames are see-through where the
- * picture is, instead of showing the canvas's background.
+ * picture. Read it on one thread. seeThrough: the frames are see-through where the picture is,
+ * instead of showing the canvas's background.
  */
 std::unique_ptr<AnimationSource> SnapshotFrames(const AnimationSnapshot &snapshot,
                                                 bool seeThrough = false);

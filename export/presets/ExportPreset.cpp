@@ -55,7 +55,8 @@ const std::vector<ExportPreset> &ExportPresets()
          Margin(500'000),
          PresetFormat::Png,
          PresetFormat::Gif,
-         false},
+         false,
+         true},
         {QStringLiteral("微信聊天"),
          QStringLiteral("微信"),
          PresetFit::LongSide,
@@ -71,6 +72,7 @@ const std::vector<ExportPreset> &ExportPresets()
          Margin(512'000),
          PresetFormat::Webp,
          PresetFormat::Webp,
+         true,
          true},
         {QStringLiteral("Discord"),
          QStringLiteral("discord"),
@@ -87,7 +89,8 @@ const std::vector<ExportPreset> &ExportPresets()
          Margin(128'000),
          PresetFormat::Png,
          PresetFormat::Gif,
-         false},
+         false,
+         true},
     };
     return presets;
 }

@@ -39,6 +39,11 @@ struct ExportPreset
     PresetFormat animationFormat = PresetFormat::Gif;
     /** The place takes no animation in the format: only the first frame goes out. */
     bool firstFrameOnly = false;
+    /**
+     * A sticker: what the picture leaves see-through (a cut-out, a box's bars) stays so where
+     * the format can show it, instead of showing the canvas's background.
+     */
+    bool sticker = false;
 };
 
 /** The presets in the menu's order. */

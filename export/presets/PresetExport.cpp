@@ -207,8 +207,8 @@ PresetExportResult EncodeForPreset(const AnimationSnapshot &snapshot, const Expo
                                    AnimationExportControl &control)
 {
     // A sticker keeps what the picture leaves see-through, where its format can.
-    const bool seeThrough = preset.fit == PresetFit::Box &&
-                            FormatFor(preset, snapshot.isAnimated()) != PresetFormat::Jpeg;
+    const bool seeThrough =
+        preset.sticker && FormatFor(preset, snapshot.isAnimated()) != PresetFormat::Jpeg;
     return EncodeForPreset({[snapshot, seeThrough] { return SnapshotFrames(snapshot, seeThrough); },
                             snapshot.isAnimated(), CaptionColours(snapshot.shown)},
                            preset, control);

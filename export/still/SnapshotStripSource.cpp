@@ -4,8 +4,12 @@
 
 namespace mimora {
 
-SnapshotStripSource::SnapshotStripSource(PictureSnapshot snapshot) : m_snapshot(std::move(snapshot))
-{}
+SnapshotStripSource::SnapshotStripSource(PictureSnapshot snapshot, bool seeThrough)
+    : m_snapshot(std::move(snapshot)), m_seeThrough(seeThrough)
+{
+    if (m_seeThrough)
+        m_snapshot.canvas.background = Qt::transparent;
+}
 
 QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size)
 {
@@ -22,6 +26,10 @@ QImage SnapshotStripSource::renderStrip(int top, int rows)
     QImage strip = SnapshotImage(m_snapshot, QSize(size.width(), rows));
     if (strip.isNull())
         return strip;
+    if (m_seeThrough) {
+        strip = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+    }
 
     const QRect band(0, top, size.width(), rows);
     QPainter painter(&strip);

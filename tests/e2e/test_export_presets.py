@@ -85,10 +85,22 @@ def check_clipboard(mimora, kind, data):
         assert file.read() == data, "the clipboard's file and data differ"
 
 
+# A corner of the still is cut out: see-through in a sticker's PNG.
+CUT_OUT = (10, 10, 90, 70)
+
+
 def make_still(path):
-    picture = Image.new("RGB", STILL, COLOURS[2])
-    picture.paste((128, 128, 128), (200, 20, 260, 80))
+    picture = Image.new("RGBA", STILL, COLOURS[2] + (255,))
+    picture.paste((128, 128, 128, 255), (200, 20, 260, 80))
+    picture.paste((0, 0, 0, 0), CUT_OUT)
     picture.save(path)
+
+
+def in_box(point, box):
+    """Where a point of the still lands in a box it is fitted into, centred."""
+    scale = min(box[0] / STILL[0], box[1] / STILL[1])
+    return (round((box[0] - STILL[0] * scale) / 2 + point[0] * scale),
+            round((box[1] - STILL[1] * scale) / 2 + point[1] * scale))
 
 
 @pytest.mark.parametrize("name", list(PRESETS))
@@ -131,9 +143,14 @@ def test_a_preset_exports_an_animation_and_a_still(mimora, drag_source, folder, 
             assert text > least, f"frame {i} lost the caption's text: {text}"
             if animated:
                 assert outline > least, f"frame {i} lost the caption's outline: {outline}"
-        if kind == "PNG" and not animated and name == "微信表情":
-            # Letterboxed: the bars above and below the picture are see-through.
-            assert written.convert("RGBA").getpixel((120, 2))[3] == 0
+        if kind in ("PNG", "WEBP") and not animated:
+            # A sticker: the picture's own cut-out corner is see-through, the rest opaque,
+            # and a box's bars above and below the picture are see-through too.
+            rgba = written.convert("RGBA")
+            assert rgba.getpixel(in_box((50, 40), written.size))[3] == 0
+            assert rgba.getpixel(in_box((300, 150), written.size)) == COLOURS[2] + (255,)
+            if kind == "PNG":
+                assert rgba.getpixel((width // 2, 2))[3] == 0
         check_clipboard(mimora, kind, data)
     assert len(list(desktop.iterdir())) == 2, "not one file for each export"
 

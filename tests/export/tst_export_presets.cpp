@@ -624,6 +624,22 @@ private slots:
         QCOMPARE(read.size(), QSize(240, 240));
         QCOMPARE(qAlpha(read.pixel(120, 5)), 0); // the bar above
         QCOMPARE(read.pixelColor(120, 120), QColor(200, 30, 30));
+        // A cut-out keeps its own see-through part in a sticker, instead of the canvas's grey;
+        // a JPEG shows the canvas as it is.
+        QImage cutOut(400, 200, QImage::Format_ARGB32);
+        cutOut.fill(Qt::transparent);
+        QPainter(&cutOut).fillRect(200, 0, 200, 200, QColor(200, 30, 30));
+        const PresetExportResult sticker =
+            EncodeForPreset(Snapshot(cutOut, {}), Preset("微信表情"), control);
+        const QImage kept = QImage::fromData(sticker.bytes, "png");
+        QCOMPARE(qAlpha(kept.pixel(60, 120)), 0);
+        QCOMPARE(kept.pixelColor(180, 120), QColor(200, 30, 30));
+        const PresetExportResult jpeg =
+            EncodeForPreset(Snapshot(cutOut, {}), Preset("微信聊天"), control);
+        QCOMPARE(jpeg.format, PresetFormat::Jpeg);
+        const QColor canvas = QImage::fromData(jpeg.bytes, "jpeg").pixelColor(100, 100);
+        QVERIFY2(std::abs(canvas.red() - 240) <= 3 && std::abs(canvas.blue() - 240) <= 3,
+                 qPrintable(canvas.name()));
         // Noise at half the bytes it takes: the picture shrinks inside see-through bars.
         QImage noise(400, 200, QImage::Format_RGB32);
         QRandomGenerator random(7);
