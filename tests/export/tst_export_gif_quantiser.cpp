@@ -101,6 +101,8 @@ private slots:
     void firstFrameIsWholeAndExactWhenColoursAreFew();
     void unchangedFrameChangesNothing();
     void onlyChangedPixelsAreEncoded();
+    void levelChangesAreExactOnlyWhereColoursAreFew_data();
+    void levelChangesAreExactOnlyWhereColoursAreFew();
     void stillAreaStaysAsShownWhenPaletteChanges();
     void unchangedPixelsContinueRunsOfTheirColour();
     void ditheringSmoothsGradientsOnly();
@@ -272,6 +274,37 @@ void TestGifQuantiser::onlyChangedPixelsAreEncoded()
     QCOMPARE(after, quantiser.shown());
     QCOMPARE(after.pixel(22, 12), qRgb(220, 10, 10));
     QCOMPARE(after.copy(0, 0, 20, 30), before.copy(0, 0, 20, 30));
+}
+
+void TestGifQuantiser::levelChangesAreExactOnlyWhereColoursAreFew_data()
+{
+    QTest::addColumn<int>("colours"); // in what else changes
+    QTest::addColumn<bool>("exact");
+    // Text's anti-aliasing: a glyph edge a level lighter is written as it is.
+    QTest::newRow("few colours") << 60 << true;
+    // Noise a level off, beside changes of many colours, stays as shown: it would cost bytes.
+    QTest::newRow("many colours") << 2000 << false;
+}
+
+void TestGifQuantiser::levelChangesAreExactOnlyWhereColoursAreFew()
+{
+    QFETCH(int, colours);
+    QFETCH(bool, exact);
+    GifFrameQuantiser quantiser({});
+    const QImage frame = Ramp(QSize(100, 40), qRgb(0, 0, 99)); // 100 levels: kept exactly
+    const QImage before = Shown(quantiser.quantise(frame), {});
+    QCOMPARE(before, frame);
+    // The left half a level bluer, the right half new.
+    QImage next = frame.copy();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const int i = (y * 50 + x) % colours;
+            next.setPixel(x, y,
+                          x < 50 ? frame.pixel(x, y) + 1 : qRgb(i % 250, 100 + i / 250 * 10, 0));
+        }
+    const QImage after = Shown(quantiser.quantise(next), before);
+    const QRect left(0, 0, 50, 40);
+    QCOMPARE(after.copy(left), (exact ? next : before).copy(left));
 }
 
 void TestGifQuantiser::stillAreaStaysAsShownWhenPaletteChanges()

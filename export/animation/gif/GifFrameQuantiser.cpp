@@ -83,6 +83,35 @@ QRgb Shifted(QRgb c, int by)
                 std::clamp(qBlue(c) + by, 0, 255));
 }
 
+// Whether the marked pixels of area hold at most `most` colours (alpha aside): then a palette
+// takes each as it is.
+bool FewColours(const QImage &frame, const QRect &area, const std::vector<std::uint8_t> &mask,
+                int most)
+{
+    constexpr std::size_t kSlots = 1024; // four times the most colours a palette holds
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> seen(kSlots, kNone);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const std::uint8_t *marked = mask.data() + size_t(y) * frame.width();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!marked[x] || qAlpha(row[x]) == 0)
+                continue;
+            const std::uint32_t c = row[x] & 0xFFFFFF;
+            std::size_t i = (c * 2654435761u) >> 22;
+            while (seen[i] != kNone && seen[i] != c)
+                i = (i + 1) % kSlots;
+            if (seen[i] == kNone) {
+                if (++count > most)
+                    return false;
+                seen[i] = c;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 GifFrameQuantiser::GifFrameQuantiser(GifQuantiseOptions options) : m_options(std::move(options)) {}
@@ -98,8 +127,17 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
     out.size = frame.size();
     out.indices.assign(size_t(frame.width()) * size_t(frame.height()), 0);
 
-    const QRect area =
-        first ? frame.rect() : ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
+    // A pixel within the tolerance of what is shown stays as shown, which spares the bytes of
+    // noise; but where the changed pixels have few enough colours for the palette to take
+    // each as it is, the frame is written exactly (screen recordings, text), at next to no cost.
+    const int colours = std::clamp(m_options.colours, 2, 256);
+    QRect area = frame.rect();
+    if (!first) {
+        area = ChangedPixels(m_shown, frame, 0, m_mask);
+        const int exactRoom = colours - 1 - int(m_options.reserved.size());
+        if (m_options.tolerance > 0 && !FewColours(frame, area, m_mask, exactRoom))
+            area = ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
+    }
     if (area.isEmpty()) {
         out.palette = {qRgb(0, 0, 0)};
         out.transparentIndex = 0;
@@ -116,7 +154,6 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
     }
     // A frame after the first needs one entry for "unchanged", a see-through first one for
     // its see-through pixels.
-    const int colours = std::clamp(m_options.colours, 2, 256);
     const bool needsClear = !first || seeThrough;
     out.palette = m_quantiser.palette(needsClear ? colours - 1 : colours, m_options.reserved);
     if (out.palette.empty())
