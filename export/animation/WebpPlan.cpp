@@ -98,9 +98,10 @@ WebpPlan PlanWebp(const QImage &frame, bool alpha, const WebpConfigFor &configFo
         chosen->clear();
         if (plan.lossless)
             *chosen = std::move(lossless);
-        for (auto &[quality, bytes] : lossy)
-            if (!plan.lossless && quality == plan.quality)
-                *chosen = std::move(bytes);
+        else
+            for (auto &[quality, bytes] : lossy)
+                if (quality == plan.quality)
+                    *chosen = std::move(bytes);
     }
     return plan;
 }

@@ -11,9 +11,9 @@ SnapshotStripSource::SnapshotStripSource(PictureSnapshot snapshot, bool seeThrou
         m_snapshot.canvas.background = Qt::transparent;
 }
 
-QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size)
+QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size, QImage::Format format)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, format);
     if (image.isNull())
         return image;
     TakeScreenResolution(image, snapshot);
@@ -23,13 +23,13 @@ QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size)
 QImage SnapshotStripSource::renderStrip(int top, int rows)
 {
     const QSize size = m_snapshot.size();
-    QImage strip = SnapshotImage(m_snapshot, QSize(size.width(), rows));
+    QImage strip =
+        SnapshotImage(m_snapshot, QSize(size.width(), rows),
+                      m_seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (strip.isNull())
         return strip;
-    if (m_seeThrough) {
-        strip = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (m_seeThrough)
         strip.fill(Qt::transparent);
-    }
 
     const QRect band(0, top, size.width(), rows);
     QPainter painter(&strip);

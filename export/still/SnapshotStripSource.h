@@ -26,7 +26,8 @@ private:
     bool m_seeThrough = false;
 };
 
-/** An image of size pixels (Format_RGB32) at the resolution of the snapshot's captions' screen. */
-QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size);
+/** An image of size pixels at the resolution of the snapshot's captions' screen. */
+QImage SnapshotImage(const PictureSnapshot &snapshot, QSize size,
+                     QImage::Format format = QImage::Format_RGB32);
 
 } // namespace mimora
