@@ -161,14 +161,14 @@ AnimationExportResult ExportGif(AnimationSource &source, const ByteSink &sink,
         });
 
         // The middle stage, here: quantise each frame against what the ones before left on
-        // screen.
+        // screen, with the frame after it at hand (what turns see-through there is cleared).
         GifFrameQuantiser quantiser(options);
-        while (std::optional<PictureFrame> frame = frames.finished.pop()) {
-            if (frames.cancelled())
-                break;
-            IndexedFrame out = quantiser.quantise(frame->image);
+        std::optional<PictureFrame> frame = frames.finished.pop();
+        while (frame && !frames.cancelled()) {
+            std::optional<PictureFrame> after = frames.finished.pop();
+            IndexedFrame out = quantiser.quantise(frame->image, after ? after->image : QImage());
             out.delayMs = frame->delayMs;
-            frame.reset(); // let go of the finished frame before waiting for room
+            frame = std::move(after); // let go of the finished frame before waiting for room
             if (!indexed.push(std::move(out)))
                 break;
         }

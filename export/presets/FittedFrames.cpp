@@ -63,6 +63,7 @@ std::optional<PictureFrame> FittedFrames::next()
     if (kept->image.isNull())
         return kept; // no memory for it: the encoder says so
     kept->image = FitInto(kept->image, m_fitted, m_file, m_fill);
+    m_grain.add(kept->image);
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/animation/AnimationSource.h"
+#include "export/presets/FrameGrain.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,7 +19,8 @@ QImage FitInto(const QImage &image, QSize fitted, QSize file, QColor fill);
 /**
  * Another source's frames fitted to a file's size (see FitInto, on fill), keeping one frame of
  * every frameStep, shown as long as all of them together, and at most maxFrames frames. Keeps
- * the sum and count of the delays it saw, for the frame rate.
+ * the sum and count of the delays it saw, for the frame rate, and whether its first frames
+ * look grainy.
  */
 class FittedFrames final : public AnimationSource
 {
@@ -34,6 +36,8 @@ public:
 
     /** The mean delay of the source's frames read so far, in ms; 0 before the first. */
     int meanSourceDelayMs() const;
+    /** Whether the frames given so far look grainy (FrameGrain). */
+    bool grainy() const { return m_grain.grainy(); }
 
 private:
     std::unique_ptr<AnimationSource> m_source;
@@ -45,6 +49,7 @@ private:
     int m_given = 0;
     qint64 m_delaySum = 0;
     int m_delays = 0;
+    FrameGrain m_grain;
 };
 
 } // namespace mimora

@@ -18,7 +18,7 @@ namespace mimora {
 namespace {
 
 // Encodes an animation takes at most; a still is quick, so it may take more.
-constexpr int kAnimationAttempts = 10;
+constexpr int kAnimationAttempts = 12;
 constexpr int kStillAttempts = 12;
 // The search shrinks a picture no further than this long side, and a box's picture no further
 // than to this share of the box.
@@ -43,6 +43,7 @@ struct Pass
     QSize fileSize;
     QSize fitted;
     int meanDelayMs = 0;
+    bool grainy = false;
 };
 
 // Progress over the whole search: each encode takes an equal share.
@@ -61,13 +62,14 @@ struct SearchProgress
 };
 
 SearchSpace SpaceFor(const ExportPreset &preset, PresetFormat format, QSize picture, int frames,
-                     int delayMs)
+                     int delayMs, bool grainy = false)
 {
     SearchSpace space;
     space.format = format;
     space.frames = frames;
     space.frameDelayMs = std::max(delayMs, kShortestDelayMs);
     space.mayShrink = MayShrink(preset);
+    space.grainy = grainy;
     const QSize full = FittedSize(preset, picture);
     const int longSide = std::max(full.width(), full.height());
     space.minScale = longSide > kSmallestSide ? double(kSmallestSide) / longSide : 1.0;
@@ -121,12 +123,14 @@ Pass EncodeFrames(const PresetFrames &input, const ExportPreset &preset, PresetF
         options.dither = setting.dither ? options.dither : 0.0;
         options.colours = setting.colours;
         options.lossiness = setting.lossiness;
+        options.tolerance = setting.tolerance;
         result = ExportGif(source, sink, options, &own);
     }
     pass.cancelled = progress.control.cancelled();
     pass.sourceFailed = result.sourceFailed;
     pass.frames = result.framesRead;
     pass.meanDelayMs = source.meanSourceDelayMs();
+    pass.grainy = source.grainy();
     if (pass.overLimit) {
         // What the rest would have added, at the rate the frames so far took.
         pass.size = pass.bytes.size() * total / std::max(done, 1);
@@ -262,9 +266,9 @@ PresetExportResult EncodeForPreset(const PresetFrames &input, const ExportPreset
             return result;
         }
         if (search.attempts() == 0 && frames && frameCount > 1) {
-            search =
-                SizeSearch(SpaceFor(preset, result.format, picture, frameCount, pass.meanDelayMs),
-                           preset.byteLimit, progress.attempts);
+            search = SizeSearch(
+                SpaceFor(preset, result.format, picture, frameCount, pass.meanDelayMs, pass.grainy),
+                preset.byteLimit, progress.attempts);
         }
         std::optional<double> quality;
         if (!pass.overLimit && search.measures())

@@ -18,6 +18,10 @@ constexpr int kWebpQualities[] = {90, 80, 70, 60, 50, 40};
 // A GIF animation's compressor may take one colour for a near one: many more pixels for the
 // bytes on grain and detail, where the error hides among what changes anyway.
 constexpr int kLossiness[] = {0, 12, 24, 40, 64};
+// On grain every pixel changes a little from frame to frame: leaving those near what is shown
+// as shown saves about half the bytes at 16 levels for a quarter of a decibel, where a smaller
+// picture to the same bytes costs two. Wider, slow changes freeze into blotches.
+constexpr int kTolerances[] = {1, 8, 16};
 // A lossless still WebP, as photos usually come out beside the best lossy one; on flat
 // pictures it is smaller, which the measured bytes correct.
 constexpr double kLosslessWebpBytes = 4.0;
@@ -25,6 +29,8 @@ constexpr double kLosslessWebpBytes = 4.0;
 constexpr double kLossyWebpLoss = 1.0;
 // Aim a little under the limit: the bytes are predicted, not known.
 constexpr double kAim = 0.96;
+// With encodes to spare, one predicted a little over may still fit.
+constexpr double kMayJustFit = 1.05;
 
 std::vector<int> Qualities(PresetFormat format, bool animated)
 {
@@ -57,6 +63,12 @@ double LossyBytes(int lossiness)
     return 1.0 / (1.0 + 0.01 * lossiness);
 }
 
+double ToleranceBytes(int tolerance)
+{
+    // Measured on grainy film at 280 to 390 px: 16 levels halve the bytes.
+    return 1.0 / (1.0 + 0.06 * (tolerance - 1));
+}
+
 double QualityBytes(int quality)
 {
     if (quality <= 0)
@@ -85,9 +97,14 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
     const std::vector<bool> dithers =
         gif ? std::vector<bool>{true, false} : std::vector<bool>{false};
     const std::vector<int> qualities = Qualities(space.format, space.frames > 1);
+    const bool gifAnimation = gif && space.frames > 1;
     const std::vector<int> lossiness =
-        gif && space.frames > 1 ? std::vector<int>(std::begin(kLossiness), std::end(kLossiness))
-                                : std::vector<int>{0};
+        gifAnimation ? std::vector<int>(std::begin(kLossiness), std::end(kLossiness))
+                     : std::vector<int>{0};
+    const std::vector<int> tolerances =
+        gifAnimation && space.grainy
+            ? std::vector<int>(std::begin(kTolerances), std::end(kTolerances))
+            : std::vector<int>{1};
 
     std::vector<EncodeSetting> all;
     // Under a limit a still WebP is as good as it can be: exact where it fits.
@@ -101,7 +118,19 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space)
                 for (bool dither : dithers)
                     for (int quality : qualities)
                         for (int lossy : lossiness)
-                            all.push_back({scale, step, c, dither, quality, lossy});
+                            for (int tolerance : tolerances) {
+                                // Together they save little more than either, and
+                                // measure worse.
+                                if (lossy > 0 && tolerance > 1)
+                                    continue;
+                                all.push_back({.scale = scale,
+                                               .frameStep = step,
+                                               .colours = c,
+                                               .dither = dither,
+                                               .quality = quality,
+                                               .lossiness = lossy,
+                                               .tolerance = tolerance});
+                            }
     return all;
 }
 
@@ -118,6 +147,10 @@ double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRo
         colourWeight = 2.0;
     } else if (route == SearchRoute::MovingDetail) {
         perHalvedRate = 12.0;
+        colourWeight = 0.3;
+    } else if (route == SearchRoute::Grain && space.grainy) {
+        // Measured on grainy film: 64 colours cost a quarter of a decibel, not two; the
+        // grain hides the steps between them.
         colourWeight = 0.3;
     }
     loss += perHalvedRate * std::log2(double(setting.frameStep));
@@ -141,8 +174,11 @@ double LookLoss(const EncodeSetting &setting, const SearchSpace &space, SearchRo
     if (space.format == PresetFormat::Webp && space.frames <= 1 && !setting.lossless)
         loss += kLossyWebpLoss;
     // Measured on cartoon and sky clips: about a decibel for each ten levels; on grain the
-    // error hides among what changes anyway.
-    loss += (route == SearchRoute::Grain ? 0.05 : 0.11) * setting.lossiness;
+    // error hides among what changes anyway. A wider frame difference freezes a drifting sky
+    // in steps (12 dB lost at 8 levels), while grain hides it.
+    const bool grain = route == SearchRoute::Grain;
+    loss += (grain ? 0.05 : 0.11) * setting.lossiness;
+    loss += (grain ? 0.016 : 1.0) * (setting.tolerance - 1);
     return loss;
 }
 
@@ -153,7 +189,7 @@ double ModelBytes(const EncodeSetting &setting)
     return std::pow(setting.scale, 1.8) * std::pow(double(setting.frameStep), -0.85) *
            ColourBytes(setting.colours) * (setting.dither ? 1.0 : 0.88) *
            QualityBytes(setting.quality) * LossyBytes(setting.lossiness) *
-           (setting.lossless ? kLosslessWebpBytes : 1.0);
+           ToleranceBytes(setting.tolerance) * (setting.lossless ? kLosslessWebpBytes : 1.0);
 }
 
 SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
@@ -163,11 +199,13 @@ SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
                               SearchRoute::MovingDetail, SearchRoute::Grain}) {
         std::vector<EncodeSetting> &order = m_candidates[int(route)];
         order = Candidates(space);
-        // A lossy compressor is the grain guess's own knob: the other guesses keep every
-        // colour as the quantiser chose it.
+        // A lossy compressor and a wider frame difference are the grain guess's own knobs:
+        // the other guesses keep every colour as the quantiser chose it.
         if (route != SearchRoute::Grain)
             order.erase(std::remove_if(order.begin(), order.end(),
-                                       [](const EncodeSetting &c) { return c.lossiness > 0; }),
+                                       [](const EncodeSetting &c) {
+                                           return c.lossiness > 0 || c.tolerance > 1;
+                                       }),
                         order.end());
         // Best-looking first; of equal looks the smaller file.
         std::stable_sort(order.begin(), order.end(),
@@ -184,12 +222,16 @@ SizeSearch::SizeSearch(SearchSpace space, qint64 byteLimit, int maxAttempts)
 double SizeSearch::predictedBytes(const EncodeSetting &setting) const
 {
     // From the measured setting whose model bytes are nearest: the model errs least over a
-    // short way.
+    // short way. What the compressor and the frame difference save depends most on the
+    // picture, so a setting with the same of those is nearer than any without.
     const double model = ModelBytes(setting);
     const Tried *anchor = nullptr;
     double nearest = 0;
     for (const Tried &t : m_tried) {
-        const double distance = std::abs(std::log(ModelBytes(t.setting) / model));
+        const bool sameLeeway =
+            t.setting.lossiness == setting.lossiness && t.setting.tolerance == setting.tolerance;
+        const double distance =
+            std::abs(std::log(ModelBytes(t.setting) / model)) + (sameLeeway ? 0.0 : 1.0);
         if (!anchor || distance < nearest) {
             anchor = &t;
             nearest = distance;
@@ -205,7 +247,7 @@ bool SizeSearch::knownTooLarge(const EncodeSetting &s) const
         const EncodeSetting &o = t.setting;
         if (t.bytes > m_limit && s.scale >= o.scale - 1e-9 && s.frameStep <= o.frameStep &&
             s.colours >= o.colours && s.dither >= o.dither && s.quality >= o.quality &&
-            s.lossiness <= o.lossiness && s.lossless >= o.lossless)
+            s.lossiness <= o.lossiness && s.tolerance <= o.tolerance && s.lossless >= o.lossless)
             return true;
     }
     return false;
@@ -269,8 +311,12 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
     }
     if (m_measured) {
         // Each other guess gets its best setting expected to fit, until one of its own fits;
-        // expected to come close to the limit is enough for a first look.
-        for (SearchRoute route : {SearchRoute::StillBackdrop, SearchRoute::MovingDetail}) {
+        // expected to come close to the limit is enough for a first look. Grainy frames give
+        // the grain guess its look here too.
+        for (SearchRoute route :
+             {SearchRoute::StillBackdrop, SearchRoute::MovingDetail, SearchRoute::Grain}) {
+            if (route == SearchRoute::Grain && !m_space.grainy)
+                continue;
             const bool fitted = std::any_of(m_tried.begin(), m_tried.end(), [&](const Tried &t) {
                 return t.route == route && t.bytes <= m_limit;
             });
@@ -302,7 +348,14 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
     for (const Tried *fit : fits)
         if (std::optional<EncodeSetting> c = nextOnRoute(fit->route, kAim))
             return Proposal{*c, fit->route};
-    return grain();
+    if (std::optional<Proposal> p = grain())
+        return p;
+    // With encodes to spare, a better one the bytes so far put just over the limit: the
+    // prediction errs by a few per cent either way.
+    if (!fits.empty())
+        if (std::optional<EncodeSetting> c = nextOnRoute(fits.front()->route, kMayJustFit))
+            return Proposal{*c, fits.front()->route};
+    return std::nullopt;
 }
 
 std::optional<EncodeSetting> SizeSearch::next() const

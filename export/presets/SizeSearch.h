@@ -16,6 +16,7 @@ struct EncodeSetting
     bool dither = true;    // GIF ordered dithering of smooth areas
     int quality = 0;       // JPEG and lossy WebP quality; 0 where the format has none
     int lossiness = 0;     // GIF animations: how far LZW may take one colour for another (levels)
+    int tolerance = 1;     // GIF animations: how near what is shown a pixel stays as shown (levels)
     bool lossless = false; // a still WebP kept exact, where the limit leaves room for it
 
     bool operator==(const EncodeSetting &) const = default;
@@ -38,6 +39,8 @@ struct SearchSpace
      * is tried after them (a sticker shrunk inside its box leaves it emptier).
      */
     double shrinkCost = 1.0;
+    /** Whether the frames are grainy (FrameGrain): then a wider frame difference is tried. */
+    bool grainy = false;
 };
 
 /** Every setting the search may pick for space, each allowed one once. */
@@ -47,15 +50,16 @@ std::vector<EncodeSetting> Candidates(const SearchSpace &space);
  * Pictures differ in what costs them most, so the search has four guesses of how a setting
  * looks: the usual one, one for a still backdrop (dropped frames cost little, colours more),
  * one for moving detail such as scrolling text or grain (each dropped frame costs much,
- * colours little) and one for grain and noise (GIF's lossy compressor costs little, its
- * error hidden in the noise; a smaller picture loses the grain itself).
+ * colours little) and one for grain and noise (GIF's lossy compressor and a pixel left as
+ * shown where it changed little cost little, their error hidden in the noise; a smaller
+ * picture loses the grain itself).
  */
 enum class SearchRoute
 {
     Usual,
     StillBackdrop,
     MovingDetail,
-    Grain // a lossy GIF compressor costs little, a smaller picture much
+    Grain // a lossy GIF compressor or frame difference costs little, a smaller picture much
 };
 
 /**

@@ -97,6 +97,7 @@ private slots:
     void repeatedFramesMergeTheirDelays_data();
     void repeatedFramesMergeTheirDelays();
     void webpLosslessRoundTrip();
+    void seeThroughFollowsTheFrames();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
     void failedWriteIsReported();
@@ -207,6 +208,56 @@ void TestAnimationExport::repeatedFramesMergeTheirDelays()
     // 300, 15, 15 and 170 ms, rounded on the running time (0, 300, 315, 330, 500 ms): 30, 2,
     // 1 raised to 2 (the shortest a viewer honours) and 17 hundredths.
     QCOMPARE(decoded.delays, (QList<int>{300, 20, 20, 170}));
+}
+
+void TestAnimationExport::seeThroughFollowsTheFrames()
+{
+    // A sticker's figure moving over nothing: where it was, each frame is see-through again,
+    // not white or what it showed before. Then it stays still a frame, and leaves.
+    const auto sticker = [](int left) {
+        QImage image(40, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        if (left >= 0)
+            image.setPixel(left, 4, qRgb(0, 0, 0)); // a speck of the figure, alone
+        for (int y = 6; y < 12; ++y)
+            for (int x = left; x >= 0 && x < left + 8; ++x)
+                image.setPixel(x, y, qRgb(30 + 20 * x, 120, 200 - 4 * y));
+        return image;
+    };
+    const QList<int> lefts = {2, 14, 14, 26, 20, -1};
+    QList<PictureFrame> frames;
+    for (int left : lefts)
+        frames.append({sticker(left), 100});
+    ListedFrames source(frames, -1);
+    AnimationExportResult result;
+    QBuffer file;
+    file.setData(Export(source, &result));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file, "gif");
+    QList<QImage> decoded;
+    QList<int> delays;
+    for (QImage frame; reader.read(&frame);) {
+        decoded.append(frame.convertToFormat(QImage::Format_ARGB32));
+        delays.append(reader.nextImageDelay());
+    }
+    // The still frame lengthens the one before it.
+    QCOMPARE(decoded.size(), lefts.size() - 1);
+    QCOMPARE(delays[1], 200);
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QImage want = sticker(lefts[i < 2 ? i : i + 1]);
+        const QImage &got = decoded[i];
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                QVERIFY2(got.pixel(x, y) == want.pixel(x, y) ||
+                             (qAlpha(got.pixel(x, y)) == 0 && qAlpha(want.pixel(x, y)) == 0),
+                         qPrintable(QStringLiteral("frame %1 at %2, %3: %4, not %5")
+                                        .arg(i)
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(got.pixel(x, y), 8, 16)
+                                        .arg(want.pixel(x, y), 8, 16)));
+    }
 }
 
 void TestAnimationExport::webpLosslessRoundTrip()

@@ -279,18 +279,24 @@ void TestGifQuantiser::onlyChangedPixelsAreEncoded()
 void TestGifQuantiser::levelChangesAreExactOnlyWhereColoursAreFew_data()
 {
     QTest::addColumn<int>("colours"); // in what else changes
+    QTest::addColumn<int>("tolerance");
     QTest::addColumn<bool>("exact");
     // Text's anti-aliasing: a glyph edge a level lighter is written as it is.
-    QTest::newRow("few colours") << 60 << true;
+    QTest::newRow("few colours") << 60 << 1 << true;
     // Noise a level off, beside changes of many colours, stays as shown: it would cost bytes.
-    QTest::newRow("many colours") << 2000 << false;
+    QTest::newRow("many colours") << 2000 << 1 << false;
+    // A wider tolerance is asked for to save bytes on grain: it holds however few the colours.
+    QTest::newRow("few colours, wide tolerance") << 60 << 8 << false;
 }
 
 void TestGifQuantiser::levelChangesAreExactOnlyWhereColoursAreFew()
 {
     QFETCH(int, colours);
+    QFETCH(int, tolerance);
     QFETCH(bool, exact);
-    GifFrameQuantiser quantiser({});
+    GifQuantiseOptions options;
+    options.tolerance = tolerance;
+    GifFrameQuantiser quantiser(options);
     const QImage frame = Ramp(QSize(100, 40), qRgb(0, 0, 99)); // 100 levels: kept exactly
     const QImage before = Shown(quantiser.quantise(frame), {});
     QCOMPARE(before, frame);

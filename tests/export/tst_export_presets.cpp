@@ -24,7 +24,7 @@ using namespace mimora;
 // model says, on scrolling text (every dropped frame costs much, fewer colours little), on
 // a still backdrop (dropped frames cost little, colours much), on fine detail (a smaller
 // picture costs twice as much) and on grain (a lossier GIF compressor costs half what the
-// model says).
+// model says, a wider frame difference a sixth, fewer colours a third).
 enum class Picture
 {
     Model,
@@ -57,7 +57,7 @@ Encoder Bent(double full, double scaleExponent, double wobble)
         const double bent = std::pow(s.scale, scaleExponent - 1.8);
         const double noise =
             1.0 + wobble * std::sin(97.0 * s.scale + 13.0 * s.frameStep + s.colours + s.quality +
-                                    (s.dither ? 5.0 : 0.0) + 0.7 * s.lossiness);
+                                    (s.dither ? 5.0 : 0.0) + 0.7 * s.lossiness + 0.3 * s.tolerance);
         return qint64(full * ModelBytes(s) * bent * noise);
     };
 }
@@ -81,7 +81,7 @@ Look LookOf(Picture picture, const SearchSpace &space)
         case Picture::FineDetail:
             return model - 20.0 * std::log10(1.0 / s.scale);
         case Picture::Grain:
-            return model + 0.06 * s.lossiness;
+            return model + 0.06 * s.lossiness + 0.084 * (s.tolerance - 1) + 0.7 * colours;
         case Picture::Model:
             break;
         }
@@ -168,11 +168,15 @@ private:
     int m_given = 0;
 };
 
-// A dark square crossing a gradient, 3 px a frame: every frame differs where it moves.
+// A dark square crossing a gradient, 3 px a frame: every frame differs where it moves. As
+// grainy film the gradient is fine detail and each pixel of each frame up to eight levels off:
+// shrinking loses the detail, and sending the grain costs every pixel.
 class MovingSquare final : public AnimationSource
 {
 public:
-    explicit MovingSquare(int frames) : m_frames(frames) {}
+    explicit MovingSquare(int frames, bool grainyFilm = false)
+        : m_frames(frames), m_grainy(grainyFilm)
+    {}
     QSize size() const override { return {160, 90}; }
     int frameCount() override { return m_frames; }
     int loopCount() override { return -1; }
@@ -181,9 +185,12 @@ public:
         if (m_given == m_frames)
             return std::nullopt;
         QImage frame(size(), QImage::Format_RGB32);
+        QRandomGenerator random(quint32(m_given + 1));
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x)
-                frame.setPixel(x, y, qRgb(60 + x, 90 + y, 200 - x / 2));
+                frame.setPixel(x, y,
+                               m_grainy ? GrainyDetail(x, y, random)
+                                        : qRgb(60 + x, 90 + y, 200 - x / 2));
         QPainter(&frame).fillRect(10 + 3 * m_given, 30, 24, 24, QColor(30, 20, 10));
         ++m_given;
         return PictureFrame{frame, 50};
@@ -191,7 +198,15 @@ public:
     bool failed() const override { return false; }
 
 private:
+    static QRgb GrainyDetail(int x, int y, QRandomGenerator &random)
+    {
+        const QRgb detail = (x / 2 + y / 2) % 2 ? qRgb(150, 140, 90) : qRgb(70, 80, 120);
+        const int g = int(random.bounded(17)) - 8;
+        return qRgb(qRed(detail) + g, qGreen(detail) + g, qBlue(detail) + g);
+    }
+
     int m_frames;
+    bool m_grainy;
     int m_given = 0;
 };
 
@@ -349,12 +364,27 @@ private slots:
             QCOMPARE(s.lossiness, 0);
             QVERIFY(s.quality > 0);
         }
-        // Only a GIF animation's compressor may be lossy, and the best setting is exact.
-        for (const EncodeSetting &s : Candidates(Space(PresetFormat::Gif, 1, 0, true)))
+        // Only a GIF animation's compressor may be lossy or its frame difference wide, and the
+        // best setting is exact.
+        for (const EncodeSetting &s : Candidates(Space(PresetFormat::Gif, 1, 0, true))) {
             QCOMPARE(s.lossiness, 0);
+            QCOMPARE(s.tolerance, 1);
+        }
         QVERIFY(std::any_of(box.begin(), box.end(), [](const auto &s) { return s.lossiness > 0; }));
-        QCOMPARE(
-            SizeSearch(Space(PresetFormat::Gif, 100, 40, true), 1'000'000, 7).next()->lossiness, 0);
+        // A wide frame difference only for grainy frames, and never with a lossy compressor.
+        QVERIFY(
+            std::all_of(box.begin(), box.end(), [](const auto &s) { return s.tolerance == 1; }));
+        SearchSpace grainy = Space(PresetFormat::Gif, 100, 40, false);
+        grainy.grainy = true;
+        const auto grain = Candidates(grainy);
+        QVERIFY(
+            std::any_of(grain.begin(), grain.end(), [](const auto &s) { return s.tolerance > 1; }));
+        QVERIFY(std::none_of(grain.begin(), grain.end(),
+                             [](const auto &s) { return s.tolerance > 1 && s.lossiness > 0; }));
+        const EncodeSetting first =
+            *SizeSearch(Space(PresetFormat::Gif, 100, 40, true), 1'000'000, 7).next();
+        QCOMPARE(first.lossiness, 0);
+        QCOMPARE(first.tolerance, 1);
     }
 
     void searchChoosesUnderTheLimit_data()
@@ -372,6 +402,8 @@ private slots:
         const SearchSpace gif = Space(PresetFormat::Gif, 60, 40, true);
         const SearchSpace box = Space(PresetFormat::Gif, 60, 40, false);
         const SearchSpace jpeg = Space(PresetFormat::Jpeg, 1, 0, true);
+        SearchSpace grainy = gif, grainyBox = box;
+        grainy.grainy = grainyBox.grainy = true;
         const Picture model = Picture::Model;
         QTest::newRow("fits at once")
             << gif << 4e5 << 1.8 << 0.0 << qint64(500'000) << 7 << true << 0.0 << model;
@@ -396,10 +428,10 @@ private slots:
                                         << true << 1.0 << Picture::Scrolling;
         QTest::newRow("still backdrop") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7
                                         << true << 1.0 << Picture::Backdrop;
-        QTest::newRow("grain") << gif << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7 << true << 1.0
-                               << Picture::Grain;
-        QTest::newRow("box: grain")
-            << box << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7 << true << 1.0 << Picture::Grain;
+        QTest::newRow("grain") << grainy << 3e6 << 1.8 << 0.05 << qint64(1'000'000) << 7 << true
+                               << 1.0 << Picture::Grain;
+        QTest::newRow("box: grain") << grainyBox << 9e5 << 1.8 << 0.05 << qint64(500'000) << 7
+                                    << true << 1.0 << Picture::Grain;
         // 3000 frames for a 128 kB emoji: nothing fits, found in a few encodes.
         QTest::newRow("nothing fits") << Space(PresetFormat::Gif, 3000, 40, false) << 5e7 << 1.8
                                       << 0.05 << qint64(125'440) << 7 << false << 0.0 << model;
@@ -439,7 +471,7 @@ private slots:
         QTest::addColumn<double>("full"); // bytes of the best setting; the limit is 500 kB
         QTest::addColumn<bool>("shrinks");
         // Fine detail keeps its size and gives up colours; a backdrop gives up frames cheaply.
-        QTest::newRow("fine detail") << Picture::FineDetail << 7e5 << false;
+        QTest::newRow("fine detail") << Picture::FineDetail << 5.5e5 << false;
         QTest::newRow("backdrop") << Picture::Backdrop << 1.2e6 << false;
         // Scrolling text loses much with every dropped frame: a smaller picture is better.
         QTest::newRow("scrolling text") << Picture::Scrolling << 1.2e6 << true;
@@ -569,6 +601,23 @@ private slots:
         QVERIFY(!none.saved.ok);
         QVERIFY(none.bytes.isEmpty());
         QVERIFY(none.attempts <= 3);
+    }
+
+    void grainKeepsEveryFrameAndPixel()
+    {
+        // Most of each frame changes by a few levels. Leaving those as shown keeps the full size
+        // and rate where sending them would not fit.
+        const PresetFrames grainy{
+            [] { return std::make_unique<MovingSquare>(40, true); }, true, {}};
+        CustomExport custom;
+        custom.longSide = 160;
+        custom.byteLimit = 150'000;
+        AnimationExportControl control;
+        const PresetExportResult result = EncodeForPreset(grainy, CustomPreset(custom), control);
+        QVERIFY(result.saved.ok);
+        QVERIFY(result.bytes.size() <= custom.byteLimit);
+        QCOMPARE(result.frames, 40);
+        QCOMPARE(result.size, QSize(160, 90));
     }
 
     void animationLetterboxedSeeThrough()

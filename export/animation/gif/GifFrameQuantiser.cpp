@@ -14,6 +14,8 @@ namespace {
 
 // Below this squared distance from its palette entry a pixel is as good as exact.
 constexpr int kExactEnough = 3;
+// The tolerance that only spares noise; above it the caller trades exactness for bytes.
+constexpr int kNoiseTolerance = 1;
 
 // NearestColour behind a cache of recent answers: a frame repeats its colours a great deal.
 class CachedNearest
@@ -77,6 +79,28 @@ bool SeeThroughOrOpaque(QImage &frame, const QImage &shown, bool first)
     return any;
 }
 
+// The rectangle around the pixels that frame shows and after leaves at least half
+// see-through: a GIF can only show them see-through again by clearing what is there.
+QRect TurningSeeThrough(const QImage &frame, const QImage &after)
+{
+    if (after.isNull() || !after.hasAlphaChannel() || after.size() != frame.size())
+        return QRect();
+    const bool opaque = !frame.hasAlphaChannel();
+    RowBounds bounds;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *now = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const auto *next = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        int left = frame.width(), right = -1;
+        for (int x = 0; x < frame.width(); ++x)
+            if (qAlpha(next[x]) < 128 && (opaque || qAlpha(now[x]) != 0)) {
+                left = std::min(left, x);
+                right = x;
+            }
+        bounds.addRow(y, left, right);
+    }
+    return bounds.rect();
+}
+
 QRgb Shifted(QRgb c, int by)
 {
     return qRgb(std::clamp(qRed(c) + by, 0, 255), std::clamp(qGreen(c) + by, 0, 255),
@@ -116,13 +140,14 @@ bool FewColours(const QImage &frame, const QRect &area, const std::vector<std::u
 
 GifFrameQuantiser::GifFrameQuantiser(GifQuantiseOptions options) : m_options(std::move(options)) {}
 
-IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
+IndexedFrame GifFrameQuantiser::quantise(const QImage &input, const QImage &after)
 {
     const bool first = m_shown.isNull() || m_shown.size() != input.size();
     // Once pixels were left see-through, every frame is compared with alpha.
     const bool alpha = input.hasAlphaChannel() || (!first && m_shown.hasAlphaChannel());
     QImage frame = input.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const bool seeThrough = input.hasAlphaChannel() && SeeThroughOrOpaque(frame, m_shown, first);
+    const QRect turning = TurningSeeThrough(frame, after);
     IndexedFrame out;
     out.size = frame.size();
     out.indices.assign(size_t(frame.width()) * size_t(frame.height()), 0);
@@ -130,17 +155,21 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
     // A pixel within the tolerance of what is shown stays as shown, which spares the bytes of
     // noise; but where the changed pixels have few enough colours for the palette to take
     // each as it is, the frame is written exactly (screen recordings, text), at next to no cost.
+    // A wider tolerance is a choice of bytes over exactness, and holds whatever the colours.
     const int colours = std::clamp(m_options.colours, 2, 256);
     QRect area = frame.rect();
     if (!first) {
         area = ChangedPixels(m_shown, frame, 0, m_mask);
         const int exactRoom = colours - 1 - int(m_options.reserved.size());
-        if (m_options.tolerance > 0 && !FewColours(frame, area, m_mask, exactRoom))
+        if (m_options.tolerance > kNoiseTolerance ||
+            (m_options.tolerance > 0 && !FewColours(frame, area, m_mask, exactRoom)))
             area = ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
     }
     if (area.isEmpty()) {
         out.palette = {qRgb(0, 0, 0)};
         out.transparentIndex = 0;
+        if (!turning.isEmpty())
+            clearAfterShown(out, turning);
         return out;
     }
 
@@ -153,8 +182,8 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
                 m_quantiser.add(row[x]);
     }
     // A frame after the first needs one entry for "unchanged", a see-through first one for
-    // its see-through pixels.
-    const bool needsClear = !first || seeThrough;
+    // its see-through pixels, and one that clears after it for what decoders clear it to.
+    const bool needsClear = !first || seeThrough || !turning.isEmpty();
     out.palette = m_quantiser.palette(needsClear ? colours - 1 : colours, m_options.reserved);
     if (out.palette.empty())
         out.palette.push_back(qRgb(0, 0, 0)); // nothing opaque: the entry goes unused
@@ -167,7 +196,20 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input)
         m_shown = QImage(frame.size(), seeThrough ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
     map(frame, area, out, first);
+    if (!turning.isEmpty())
+        clearAfterShown(out, first ? frame.rect() : out.changed | turning);
     return out;
+}
+
+void GifFrameQuantiser::clearAfterShown(IndexedFrame &out, const QRect &rect)
+{
+    out.clearAfter = rect;
+    if (!m_shown.hasAlphaChannel())
+        m_shown = m_shown.convertToFormat(QImage::Format_ARGB32);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto *shown = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
+        std::fill(shown + rect.left(), shown + rect.right() + 1, QRgb(0));
+    }
 }
 
 void GifFrameQuantiser::map(const QImage &frame, const QRect &area, IndexedFrame &out, bool first)

@@ -14,7 +14,10 @@ struct GifQuantiseOptions
 {
     /** Colours in every palette, as they are (the caption's fill and outline). */
     std::vector<QRgb> reserved;
-    /** A pixel within this many levels (per channel) of what is shown is left as it is. */
+    /**
+     * A pixel within this many levels (per channel) of what is shown is left as it is. At one
+     * level a frame whose changes have few colours is still written exactly.
+     */
     int tolerance = 1;
     /**
      * The strength of the ordered dithering, as a share of the palette's spacing: 0 is none.
@@ -36,21 +39,26 @@ struct GifQuantiseOptions
  * it), and a pixel that the frames before already show as well as the new palette could is
  * left transparent. Keeps the screen as a viewer would show it, to compare the next frame with.
  * Frames with an alpha channel may leave pixels see-through: those at least half see-through
- * from the first frame on, until they show something; the rest is shown over white.
+ * where the screen is see-through; the rest is shown over white. Given the frame after, a
+ * frame whose pixels turn see-through in it clears its rectangle once shown (clearAfter).
  */
 class GifFrameQuantiser
 {
 public:
     explicit GifFrameQuantiser(GifQuantiseOptions options);
 
-    /** The next frame, as big as the first one. */
-    IndexedFrame quantise(const QImage &frame);
+    /**
+     * The next frame, as big as the first one; after, the frame that follows it (null for the
+     * last), to see whether pixels shown now turn see-through there.
+     */
+    IndexedFrame quantise(const QImage &frame, const QImage &after = QImage());
 
-    /** The screen as a viewer shows it after the frames quantised so far. */
+    /** The screen as a viewer shows it after the frames quantised so far (and their clearing). */
     const QImage &shown() const { return m_shown; }
 
 private:
     void map(const QImage &frame, const QRect &area, IndexedFrame &out, bool first);
+    void clearAfterShown(IndexedFrame &out, const QRect &rect);
 
     GifQuantiseOptions m_options;
     Quantiser m_quantiser;

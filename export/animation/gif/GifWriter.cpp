@@ -156,8 +156,11 @@ bool GifWriter::add(IndexedFrame frame)
 {
     if (m_failed || m_finished)
         return false;
-    if (m_hasPending && frame.changed.isEmpty()) {
+    // A frame that changes nothing lengthens the one before, and clears where it would, unless
+    // the one before clears already: then what shows changes after it.
+    if (m_hasPending && frame.changed.isEmpty() && m_pending.clearAfter.isEmpty()) {
         m_pending.delayMs += frame.delayMs;
+        m_pending.clearAfter = frame.clearAfter;
         return true;
     }
     if (m_hasPending && !flush())
@@ -214,6 +217,10 @@ bool GifWriter::flush()
     // the background colour), so its see-through pixels are written as such.
     QRect rect = f.transparentIndex >= 0 && m_written > 0 ? Opaque(f, f.changed)
                                                           : QRect(QPoint(0, 0), f.size);
+    // What is cleared once the frame has shown is the frame's own rectangle.
+    const bool clears = !f.clearAfter.isEmpty() && f.transparentIndex >= 0;
+    if (clears)
+        rect |= f.clearAfter;
     if (rect.isEmpty())
         rect = QRect(0, 0, 1, 1);
     std::array<int, 256> used{};
@@ -222,6 +229,10 @@ bool GifWriter::flush()
         for (int x = rect.left(); x <= rect.right(); ++x)
             ++used[row[x]];
     }
+    // Decoders clear to see-through only where the frame names a transparent entry; other
+    // ones paint the background colour.
+    if (clears)
+        used[size_t(f.transparentIndex)] = std::max(used[size_t(f.transparentIndex)], 1);
 
     std::vector<QRgb> local;
     const TableChoice ownChoice = LocalTable(f.palette, used, f.transparentIndex, local);
@@ -246,8 +257,9 @@ bool GifWriter::flush()
 
     m_whenFull = chosen.whenFull;
     QByteArray out;
-    out.append("\x21\xF9\x04", 3); // graphic control: keep the frame shown, its delay
-    out.append(char((1 << 2) | (chosen.transparentIndex >= 0 ? 1 : 0)));
+    // Graphic control: keep the frame shown, or clear it to see-through once shown; its delay.
+    out.append("\x21\xF9\x04", 3);
+    out.append(char(((clears ? 2 : 1) << 2) | (chosen.transparentIndex >= 0 ? 1 : 0)));
     PutWord(out, delayCs);
     out.append(char(std::max(0, chosen.transparentIndex)));
     out.append(char(0));
@@ -271,7 +283,9 @@ bool GifWriter::flush()
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         QRgb *line = m_screen.data() + size_t(y) * size_t(m_size.width());
         for (int x = rect.left(); x <= rect.right(); ++x, ++at)
-            if (chosen.pixels[at] != chosen.transparentIndex)
+            if (clears)
+                line[x] = 0;
+            else if (chosen.pixels[at] != chosen.transparentIndex)
                 line[x] = table[chosen.pixels[at]] | 0xFF000000;
     }
     ++m_written;

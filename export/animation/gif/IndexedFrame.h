@@ -19,6 +19,10 @@ struct IndexedFrame
     // Where the screen changes; outside it every pixel is transparent. Inside, a pixel that does
     // not change may be transparent or repeat the colour shown. Empty: nothing changes.
     QRect changed;
+    // Where the screen goes back to see-through once the frame has shown, because the next
+    // frame leaves pixels there see-through that show something now. It holds `changed` and
+    // is what is encoded; outside `changed` its pixels are transparent. Empty: nothing.
+    QRect clearAfter;
     int delayMs = 0;
 };
 
