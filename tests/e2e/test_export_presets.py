@@ -155,6 +155,23 @@ def test_a_preset_exports_an_animation_and_a_still(mimora, drag_source, folder, 
     assert len(list(desktop.iterdir())) == 2, "not one file for each export"
 
 
+def export_sticker(mimora, drag_source, folder, animation, size, label):
+    """Opens a four-frame animation of size and exports it to 微信表情: the file's bytes and the
+    GIF read from them, checked for the box's size, the limit and every frame."""
+    mimora.wait_for_canvas((234, 234))
+    mimora.drop_files(drag_source, [animation], 100, 100)
+    mimora.wait_for_canvas(size)
+    export_as(mimora, True, PRESETS["微信表情"]["index"])
+    width, height, length, path = exported(mimora, 1)
+    dismiss(mimora, "导出为 微信表情", folder, f"message-{label}")
+    data = (mimora.home / "Desktop" / os.path.basename(path)).read_bytes()
+    assert len(data) == length <= 500_000, f"{len(data)} bytes"
+    written = Image.open(io.BytesIO(data))
+    assert written.format == "GIF" and written.size == (width, height) == (240, 240)
+    assert written.n_frames == 4
+    return data, written
+
+
 def test_a_wide_animation_sits_in_see_through_bars(mimora, drag_source, folder):
     # 320 × 240 in the 240 × 240 box: the picture takes rows 30 to 209, the rest are bars.
     wide = folder / "wide.gif"
@@ -164,18 +181,7 @@ def test_a_wide_animation_sits_in_see_through_bars(mimora, drag_source, folder):
         frame.paste((128, 128, 128), (100 + 30 * i, 20, 140 + 30 * i, 60))
         frames.append(frame)
     frames[0].save(wide, save_all=True, append_images=frames[1:], duration=120, loop=0)
-    mimora.wait_for_canvas((234, 234))
-    mimora.drop_files(drag_source, [wide], 100, 100)
-    mimora.wait_for_canvas((320, 240))
-
-    export_as(mimora, True, PRESETS["微信表情"]["index"])
-    width, height, length, path = exported(mimora, 1)
-    dismiss(mimora, "导出为 微信表情", folder, "message-wide")
-    data = (mimora.home / "Desktop" / os.path.basename(path)).read_bytes()
-    assert len(data) == length <= 500_000, f"{len(data)} bytes"
-    written = Image.open(io.BytesIO(data))
-    assert written.format == "GIF" and written.size == (width, height) == (240, 240)
-    assert written.n_frames == 4
+    data, written = export_sticker(mimora, drag_source, folder, wide, (320, 240), "wide")
     for i in range(4):
         written.seek(i)
         frame = written.convert("RGBA")
@@ -188,6 +194,33 @@ def test_a_wide_animation_sits_in_see_through_bars(mimora, drag_source, folder):
         assert frame.crop(picture).getpixel((10, 10)) == COLOURS[i] + (255,)
         text, _ = dark_and_light(frame.crop(picture))
         assert text > 40, f"frame {i} lost the caption's text: {text}"
+    check_clipboard(mimora, "GIF", data)
+
+
+def test_a_moving_cut_out_leaves_see_through_behind_it(mimora, drag_source, folder):
+    # A red square crossing nothing, and a speck in the corner every other frame: in the
+    # sticker, where they were is see-through again.
+    cut_out = folder / "cut-out.webp"
+    frames = []
+    for i in range(4):
+        frame = Image.new("RGBA", (240, 240), (0, 0, 0, 0))
+        frame.paste((220, 30, 30, 255), (20 + 50 * i, 100, 60 + 50 * i, 140))
+        if i % 2 == 0:
+            frame.putpixel((0, 0), (220, 30, 30, 255))
+        frames.append(frame)
+    frames[0].save(cut_out, save_all=True, append_images=frames[1:], duration=120, loop=0,
+                   lossless=True)
+    data, written = export_sticker(mimora, drag_source, folder, cut_out, (240, 240), "cut-out")
+    for i in range(4):
+        written.seek(i)
+        frame = written.convert("RGBA")
+        frame.save(folder / f"cut-out-{i}.png")
+        assert frame.getpixel((40 + 50 * i, 120)) == (220, 30, 30, 255), f"frame {i}"
+        for before in range(i):
+            assert frame.getpixel((40 + 50 * before, 120))[3] == 0, \
+                f"frame {i} still shows the square of frame {before}"
+        assert frame.getpixel((0, 0))[3] == (255 if i % 2 == 0 else 0), f"frame {i}: the speck"
+        assert frame.getpixel((5, 5))[3] == 0 and frame.getpixel((200, 220))[3] == 0
     check_clipboard(mimora, "GIF", data)
 
 
