@@ -97,6 +97,7 @@ private slots:
     void repeatedFramesMergeTheirDelays_data();
     void repeatedFramesMergeTheirDelays();
     void webpLosslessRoundTrip();
+    void seeThroughFollowsTheFrames_data();
     void seeThroughFollowsTheFrames();
     void brokenFrameEndsTheExport();
     void cancelStopsEarly();
@@ -210,10 +211,12 @@ void TestAnimationExport::repeatedFramesMergeTheirDelays()
     QCOMPARE(decoded.delays, (QList<int>{300, 20, 20, 170}));
 }
 
-void TestAnimationExport::seeThroughFollowsTheFrames()
+void TestAnimationExport::seeThroughFollowsTheFrames_data()
 {
+    QTest::addColumn<QList<QImage>>("frames");
     // A sticker's figure moving over nothing: where it was, each frame is see-through again,
-    // not white or what it showed before. Then it stays still a frame, and leaves.
+    // not white or what it showed before. It stays still a frame (which, clearing after it,
+    // is a frame of its own), and leaves.
     const auto sticker = [](int left) {
         QImage image(40, 16, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -224,11 +227,28 @@ void TestAnimationExport::seeThroughFollowsTheFrames()
                 image.setPixel(x, y, qRgb(30 + 20 * x, 120, 200 - 4 * y));
         return image;
     };
-    const QList<int> lefts = {2, 14, 14, 26, 20, -1};
-    QList<PictureFrame> frames;
-    for (int left : lefts)
-        frames.append({sticker(left), 100});
-    ListedFrames source(frames, -1);
+    QList<QImage> moving;
+    for (int left : {2, 14, 14, 26, 20, -1})
+        moving.append(sticker(left));
+    QTest::newRow("moving figure") << moving;
+    // A picture that may be see-through, opaque at first and shown twice, then with its right
+    // half cut away.
+    QImage opaque(40, 16, QImage::Format_ARGB32);
+    opaque.fill(qRgb(40, 90, 160));
+    QImage cut = opaque.copy();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 20; x < 40; ++x)
+            cut.setPixel(x, y, qRgba(0, 0, 0, 0));
+    QTest::newRow("opaque, then cut") << QList<QImage>{opaque, opaque, cut};
+}
+
+void TestAnimationExport::seeThroughFollowsTheFrames()
+{
+    QFETCH(QList<QImage>, frames);
+    QList<PictureFrame> listed;
+    for (const QImage &frame : frames)
+        listed.append({frame, 100});
+    ListedFrames source(listed, -1);
     AnimationExportResult result;
     QBuffer file;
     file.setData(Export(source, &result));
@@ -236,16 +256,11 @@ void TestAnimationExport::seeThroughFollowsTheFrames()
     file.open(QIODevice::ReadOnly);
     QImageReader reader(&file, "gif");
     QList<QImage> decoded;
-    QList<int> delays;
-    for (QImage frame; reader.read(&frame);) {
+    for (QImage frame; reader.read(&frame);)
         decoded.append(frame.convertToFormat(QImage::Format_ARGB32));
-        delays.append(reader.nextImageDelay());
-    }
-    // The still frame lengthens the one before it.
-    QCOMPARE(decoded.size(), lefts.size() - 1);
-    QCOMPARE(delays[1], 200);
+    QCOMPARE(decoded.size(), frames.size());
     for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QImage want = sticker(lefts[i < 2 ? i : i + 1]);
+        const QImage want = frames[i].convertToFormat(QImage::Format_ARGB32);
         const QImage &got = decoded[i];
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)

@@ -181,9 +181,10 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input, const QImage &afte
             if ((!mask || mask[x]) && qAlpha(row[x]) != 0)
                 m_quantiser.add(row[x]);
     }
-    // A frame after the first needs one entry for "unchanged", a see-through first one for
-    // its see-through pixels, and one that clears after it for what decoders clear it to.
-    const bool needsClear = !first || seeThrough || !turning.isEmpty();
+    // A frame after the first needs one entry for "unchanged", a first one that may be
+    // see-through one for what is (decoders keep the screen opaque if it names none), and one
+    // that clears after it for what decoders clear it to.
+    const bool needsClear = !first || input.hasAlphaChannel() || !turning.isEmpty();
     out.palette = m_quantiser.palette(needsClear ? colours - 1 : colours, m_options.reserved);
     if (out.palette.empty())
         out.palette.push_back(qRgb(0, 0, 0)); // nothing opaque: the entry goes unused

@@ -156,11 +156,11 @@ bool GifWriter::add(IndexedFrame frame)
 {
     if (m_failed || m_finished)
         return false;
-    // A frame that changes nothing lengthens the one before, and clears where it would, unless
-    // the one before clears already: then what shows changes after it.
-    if (m_hasPending && frame.changed.isEmpty() && m_pending.clearAfter.isEmpty()) {
+    // A frame that changes nothing lengthens the one before, unless either clears after it:
+    // then what shows changes between them, and each clears just its own rectangle.
+    if (m_hasPending && frame.changed.isEmpty() && frame.clearAfter.isEmpty() &&
+        m_pending.clearAfter.isEmpty()) {
         m_pending.delayMs += frame.delayMs;
-        m_pending.clearAfter = frame.clearAfter;
         return true;
     }
     if (m_hasPending && !flush())
@@ -229,9 +229,10 @@ bool GifWriter::flush()
         for (int x = rect.left(); x <= rect.right(); ++x)
             ++used[row[x]];
     }
-    // Decoders clear to see-through only where the frame names a transparent entry; other
-    // ones paint the background colour.
-    if (clears)
+    // Decoders clear to see-through only where the frame names a transparent entry (other
+    // ones paint the background colour), and keep an opaque screen for good where the first
+    // frame names none.
+    if (f.transparentIndex >= 0 && (clears || m_written == 0))
         used[size_t(f.transparentIndex)] = std::max(used[size_t(f.transparentIndex)], 1);
 
     std::vector<QRgb> local;
