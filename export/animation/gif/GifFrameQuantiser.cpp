@@ -158,11 +158,12 @@ IndexedFrame GifFrameQuantiser::quantise(const QImage &input, const QImage &afte
     // A wider tolerance is a choice of bytes over exactness, and holds whatever the colours.
     const int colours = std::clamp(m_options.colours, 2, 256);
     QRect area = frame.rect();
-    if (!first) {
+    if (!first && m_options.tolerance > kNoiseTolerance) {
+        area = ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
+    } else if (!first) {
         area = ChangedPixels(m_shown, frame, 0, m_mask);
         const int exactRoom = colours - 1 - int(m_options.reserved.size());
-        if (m_options.tolerance > kNoiseTolerance ||
-            (m_options.tolerance > 0 && !FewColours(frame, area, m_mask, exactRoom)))
+        if (m_options.tolerance > 0 && !FewColours(frame, area, m_mask, exactRoom))
             area = ChangedPixels(m_shown, frame, m_options.tolerance, m_mask);
     }
     if (area.isEmpty()) {
