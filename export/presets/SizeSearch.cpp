@@ -317,10 +317,7 @@ std::optional<SizeSearch::Proposal> SizeSearch::propose() const
              {SearchRoute::StillBackdrop, SearchRoute::MovingDetail, SearchRoute::Grain}) {
             if (route == SearchRoute::Grain && !m_space.grainy)
                 continue;
-            const bool fitted = std::any_of(m_tried.begin(), m_tried.end(), [&](const Tried &t) {
-                return t.route == route && t.bytes <= m_limit;
-            });
-            if (!fitted)
+            if (!fittedRoute(route))
                 if (std::optional<EncodeSetting> c = nextOnRoute(route, 1.0))
                     return Proposal{*c, route};
         }
